@@ -1,0 +1,55 @@
+# One static copy of the JUCE modules, compiled once and linked into every target (plug-in, standalone,
+# tests, tools). Targets get JUCE's include paths and module settings through tovra::juce.
+#
+# Debian's JUCE is built against the system codec libraries instead of the bundled ones, so they are
+# linked here explicitly.
+
+pkg_check_modules(TOVRA_CODECS REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg flac)
+pkg_check_modules(TOVRA_GUI_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa)
+pkg_check_modules(TOVRA_JACK REQUIRED jack)   # headers only: JUCE loads libjack at run time
+
+add_library(tovra_juce STATIC)
+add_library(tovra::juce ALIAS tovra_juce)
+
+target_link_libraries(tovra_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_processors
+        juce::juce_audio_utils
+        juce::juce_recommended_config_flags
+    PUBLIC
+        PkgConfig::TOVRA_CODECS
+        PkgConfig::TOVRA_GUI_LIBS
+        ${CMAKE_DL_LIBS}
+        pthread)
+
+set(TOVRA_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_USE_OGGVORBIS=1
+    JUCE_USE_FLAC=1
+    JUCE_ALSA=1
+    JUCE_JACK=1
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
+
+target_compile_definitions(tovra_juce PUBLIC ${TOVRA_JUCE_DEFINITIONS})
+target_include_directories(tovra_juce SYSTEM PRIVATE ${TOVRA_JACK_INCLUDE_DIRS})
+
+# Consumers see the module headers and the JUCE_MODULE_AVAILABLE_* flags, but compile no module sources.
+target_include_directories(tovra_juce SYSTEM INTERFACE
+    $<TARGET_PROPERTY:tovra_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tovra_juce INTERFACE
+    $<TARGET_PROPERTY:tovra_juce,COMPILE_DEFINITIONS>)
