@@ -53,3 +53,8 @@ target_include_directories(tovra_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:tovra_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tovra_juce INTERFACE
     $<TARGET_PROPERTY:tovra_juce,COMPILE_DEFINITIONS>)
+
+# Debian's juce_graphics uses the system libjpeg and libpng as well; any target that pulls in the image
+# code needs them after the archive on the link line.
+pkg_check_modules(TOVRA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libjpeg libpng16)
+target_link_libraries(tovra_juce PUBLIC PkgConfig::TOVRA_IMAGE_LIBS)
