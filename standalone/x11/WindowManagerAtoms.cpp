@@ -9,6 +9,7 @@ void primeWindowManagerAtoms()
     if (keeper != nullptr)
         return;
 
+    XInitThreads();   // JUCE uses Xlib from more than one thread; this must come before any other call
     keeper = XOpenDisplay (nullptr);
 
     if (keeper == nullptr)

@@ -12,6 +12,7 @@
 
 int main()
 {
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     primeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
 

@@ -7,6 +7,10 @@
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
+
+    // Run JUCE as the program runs it: as a standalone application, which makes JUCE set Xlib up for
+    // threads and ignore X errors about windows of other processes that vanish (tests share a display).
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     primeWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
