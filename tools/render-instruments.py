@@ -34,24 +34,27 @@ DRUM_CHANNEL = 9          # General MIDI percussion channel (0-based)
 # General MIDI programs (0-based)
 CELLO, PIANO, ALTO_SAX = 42, 0, 65
 
-# name, channel, program, midi note, velocity, sample rate, channels, length in seconds
+# name, channel, program, midi note, velocity, tuning (cents), sample rate, channels, length in seconds.
+# The tuning corrects the sound bank's own deviation from the root pitch (its piano is about 14 cents sharp,
+# its saxophone flat in the upper range), as measured on the rendered notes by the sampler tests' pitch
+# detector; it is applied as a pitch bend before the note, so fluidsynth does the resampling.
 RECORDINGS = [
-    ("cello_1", 0, CELLO, 48, 100, 44100, 2, 12.0),
-    ("cello_2", 0, CELLO, 60, 100, 44100, 2, 12.0),
-    ("cello_3", 0, CELLO, 72, 100, 44100, 2, 16.0),
-    ("cello_4", 0, CELLO, 84, 100, 44100, 2, 12.0),
-    ("p_1", 0, PIANO, 48, 100, 44100, 2, 12.0),
-    ("p_2", 0, PIANO, 60, 100, 44100, 2, 12.0),
-    ("p_3", 0, PIANO, 72, 100, 44100, 2, 12.0),
-    ("p_4", 0, PIANO, 84, 100, 44100, 2, 12.0),
-    ("s_1", 0, ALTO_SAX, 48, 100, 44100, 2, 12.0),
-    ("s_2", 0, ALTO_SAX, 60, 100, 44100, 2, 12.0),
-    ("s_3", 0, ALTO_SAX, 72, 100, 44100, 2, 12.0),
-    ("s_4", 0, ALTO_SAX, 84, 100, 44100, 2, 12.0),
-    ("kick", DRUM_CHANNEL, 0, 36, 110, 44100, 2, 2.09),    # Bass Drum 1
-    ("snare", DRUM_CHANNEL, 0, 38, 110, 48000, 2, 2.23),   # Acoustic Snare
-    ("hat", DRUM_CHANNEL, 0, 42, 110, 44100, 1, 0.31),     # Closed Hi-Hat
-    ("crash", DRUM_CHANNEL, 0, 49, 110, 44100, 1, 0.91),   # Crash Cymbal 1
+    ("cello_1", 0, CELLO, 48, 100, 1, 44100, 2, 12.0),
+    ("cello_2", 0, CELLO, 60, 100, -1, 44100, 2, 12.0),
+    ("cello_3", 0, CELLO, 72, 100, 2, 44100, 2, 16.0),
+    ("cello_4", 0, CELLO, 84, 100, 2, 44100, 2, 12.0),
+    ("p_1", 0, PIANO, 48, 100, -13, 44100, 2, 12.0),
+    ("p_2", 0, PIANO, 60, 100, -14, 44100, 2, 12.0),
+    ("p_3", 0, PIANO, 72, 100, -14, 44100, 2, 12.0),
+    ("p_4", 0, PIANO, 84, 100, -6, 44100, 2, 12.0),
+    ("s_1", 0, ALTO_SAX, 48, 100, 3, 44100, 2, 12.0),
+    ("s_2", 0, ALTO_SAX, 60, 100, 6, 44100, 2, 12.0),
+    ("s_3", 0, ALTO_SAX, 72, 100, 7, 44100, 2, 12.0),
+    ("s_4", 0, ALTO_SAX, 84, 100, 11, 44100, 2, 12.0),
+    ("kick", DRUM_CHANNEL, 0, 36, 110, 0, 44100, 2, 2.09),    # Bass Drum 1
+    ("snare", DRUM_CHANNEL, 0, 38, 110, 0, 48000, 2, 2.23),   # Acoustic Snare
+    ("hat", DRUM_CHANNEL, 0, 42, 110, 0, 44100, 1, 0.31),     # Closed Hi-Hat
+    ("crash", DRUM_CHANNEL, 0, 49, 110, 0, 44100, 1, 0.91),   # Crash Cymbal 1
 ]
 
 
@@ -64,14 +67,16 @@ def variable_length(value):
     return bytes(out)
 
 
-def single_note_midi(channel, program, note, velocity, seconds):
-    """A type-0 MIDI file: program change, one note held for `seconds`, note off."""
+def single_note_midi(channel, program, note, velocity, cents, seconds):
+    """A type-0 MIDI file: program change, pitch bend by `cents`, one note held for `seconds`, note off."""
     ticks_per_quarter = 480
     tempo_us = 500000  # 120 bpm: 960 ticks per second
     held_ticks = int(round(seconds * 960))
     track = b""
     track += variable_length(0) + b"\xFF\x51\x03" + tempo_us.to_bytes(3, "big")
     track += variable_length(0) + bytes([0xC0 | channel, program])
+    bend = 8192 + int(round(cents / 200.0 * 8192))  # default bend range: two semitones
+    track += variable_length(0) + bytes([0xE0 | channel, bend & 0x7F, bend >> 7])
     track += variable_length(0) + bytes([0x90 | channel, note, velocity])
     track += variable_length(held_ticks) + bytes([0x80 | channel, note, 0])
     track += variable_length(0) + b"\xFF\x2F\x00"
@@ -83,14 +88,14 @@ def run(args):
     subprocess.run(args, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def render(work, name, channel, program, note, velocity, rate, channels, seconds):
+def render(work, name, channel, program, note, velocity, cents, rate, channels, seconds):
     midi_path = os.path.join(work, name + ".mid")
     dry_path = os.path.join(work, name + "-dry.wav")
     shaped_path = os.path.join(work, name + ".wav")
     out_path = os.path.join(OUT_DIR, name + ".ogg")
 
     with open(midi_path, "wb") as f:
-        f.write(single_note_midi(channel, program, note, velocity, seconds + 1.0))
+        f.write(single_note_midi(channel, program, note, velocity, cents, seconds + 1.0))
 
     # Dry: reverb and chorus off; float output so nothing clips before normalising.
     run(["fluidsynth", "-ni", "-q", "-R", "0", "-C", "0", "-g", "1.0", "-r", str(rate),
