@@ -1,6 +1,7 @@
 #include "SamplerEngine.h"
 
 #include "DecodedSample.h"
+#include "SamplerSynthesiser.h"
 #include "TovraSamplerSound.h"
 #include "TovraSamplerVoice.h"
 
@@ -15,7 +16,7 @@ constexpr int highestMidiNote = 127;
 } // namespace
 
 SamplerEngine::SamplerEngine()
-    : synth (std::make_unique<juce::Synthesiser>()),
+    : synth (std::make_unique<SamplerSynthesiser>()),
       reverb (std::make_unique<SamplerReverb>())
 {
     formatManager.registerBasicFormats();
@@ -57,6 +58,12 @@ void SamplerEngine::setReverb (float damping, float wetLevel, float dryLevel, fl
 
 void SamplerEngine::loadZones (const Zone* zones, int numZones)
 {
+    DecodedSampleCache::Request requests[4];
+    const int numRequests = juce::jmin (numZones, 4);
+    for (int i = 0; i < numRequests; ++i)
+        requests[i] = { zones[i].data, zones[i].size };
+    DecodedSampleCache::instance().decodeInParallel (formatManager, requests, numRequests, zoneMaxLengthSeconds);
+
     for (int i = 0; i < numZones; ++i)
     {
         juce::BigInteger notes;

@@ -66,7 +66,7 @@ public:
     std::atomic<bool> disabled { false };
     juce::SynthesiserSound::Ptr lastSound;   // the most recently loaded zone
     juce::AudioFormatManager formatManager;
-    std::unique_ptr<juce::Synthesiser> synth;
+    std::unique_ptr<juce::Synthesiser> synth;   // a SamplerSynthesiser: voice stealing without allocation
     std::unique_ptr<SamplerReverb> reverb;
 
 private:
