@@ -72,8 +72,7 @@ public:
 private:
     struct Zone
     {
-        const char* data;
-        int size;
+        const char* resourceName;   // the embedded recording, as BinaryData names it
         int lowestNote;
         int highestNote;   // inclusive
         int rootNote;
