@@ -6,6 +6,7 @@
 
 pkg_check_modules(TOVRA_CODECS REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg flac)
 pkg_check_modules(TOVRA_GUI_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa)
+pkg_check_modules(TOVRA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
 pkg_check_modules(TOVRA_JACK REQUIRED jack)   # headers only: JUCE loads libjack at run time
 
 add_library(tovra_juce STATIC)
@@ -28,6 +29,7 @@ target_link_libraries(tovra_juce
     PUBLIC
         PkgConfig::TOVRA_CODECS
         PkgConfig::TOVRA_GUI_LIBS
+        PkgConfig::TOVRA_IMAGE_LIBS
         ${CMAKE_DL_LIBS}
         pthread)
 
