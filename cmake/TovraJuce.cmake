@@ -58,3 +58,8 @@ target_include_directories(tovra_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:tovra_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tovra_juce INTERFACE
     $<TARGET_PROPERTY:tovra_juce,COMPILE_DEFINITIONS>)
+
+# Debian's JUCE reads and writes PNG and JPEG images with the system libpng and libjpeg (and zlib):
+# anything that uses JUCE's image formats needs them on its link line.
+pkg_check_modules(TOVRA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+target_link_libraries(tovra_juce PUBLIC PkgConfig::TOVRA_IMAGE_LIBS)
