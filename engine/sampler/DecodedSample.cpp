@@ -1,6 +1,8 @@
 #include "DecodedSample.h"
 
 #include <string_view>
+#include <thread>
+#include <vector>
 
 DecodedSample decodeSample (juce::AudioFormatReader& source, double maxLengthSeconds)
 {
@@ -47,28 +49,76 @@ DecodedSampleCache& DecodedSampleCache::instance()
     return cache;
 }
 
+DecodedSampleCache::Key DecodedSampleCache::keyFor (const void* data, int dataSize, double maxLengthSeconds)
+{
+    const auto hash = std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data),
+                                                                      (size_t) dataSize));
+    return { dataSize, hash, maxLengthSeconds };
+}
+
+std::optional<DecodedSample> DecodedSampleCache::decode (juce::AudioFormatManager& formats, const void* data,
+                                                         int dataSize, double maxLengthSeconds)
+{
+    auto reader = createOggReader (formats, data, dataSize);
+    if (reader == nullptr)
+        return std::nullopt;
+    return decodeSample (*reader, maxLengthSeconds);
+}
+
+std::optional<DecodedSample> DecodedSampleCache::find (const Key& key) const
+{
+    std::lock_guard<std::mutex> guard (mutex);
+    if (auto found = entries.find (key); found != entries.end())
+        return found->second;
+    return std::nullopt;
+}
+
+DecodedSample DecodedSampleCache::insert (const Key& key, const DecodedSample& decoded)
+{
+    std::lock_guard<std::mutex> guard (mutex);
+    return entries.emplace (key, decoded).first->second;   // a decode that finished first is kept
+}
+
 std::optional<DecodedSample> DecodedSampleCache::getOrDecode (juce::AudioFormatManager& formats, const void* data,
                                                               int dataSize, double maxLengthSeconds)
 {
     if (data == nullptr || dataSize <= 0)
         return std::nullopt;
 
-    const auto hash = std::hash<std::string_view>() (std::string_view (static_cast<const char*> (data),
-                                                                      (size_t) dataSize));
-    const Key key { dataSize, hash, maxLengthSeconds };
+    const auto key = keyFor (data, dataSize, maxLengthSeconds);
+    if (auto held = find (key))
+        return held;
 
-    std::lock_guard<std::mutex> guard (mutex);
-
-    if (auto found = entries.find (key); found != entries.end())
-        return found->second;
-
-    auto reader = createOggReader (formats, data, dataSize);
-    if (reader == nullptr)
+    auto decoded = decode (formats, data, dataSize, maxLengthSeconds);
+    if (! decoded.has_value())
         return std::nullopt;
+    return insert (key, *decoded);
+}
 
-    auto decoded = decodeSample (*reader, maxLengthSeconds);
-    entries.emplace (key, decoded);
-    return decoded;
+void DecodedSampleCache::decodeInParallel (juce::AudioFormatManager& formats, const Request* requests,
+                                           int numRequests, double maxLengthSeconds)
+{
+    std::vector<std::thread> workers;
+    workers.reserve ((size_t) numRequests);
+
+    for (int i = 0; i < numRequests; ++i)
+    {
+        const auto request = requests[i];
+        if (request.data == nullptr || request.dataSize <= 0)
+            continue;
+
+        const auto key = keyFor (request.data, request.dataSize, maxLengthSeconds);
+        if (find (key).has_value())
+            continue;
+
+        workers.emplace_back ([this, &formats, request, key, maxLengthSeconds] {
+            if (auto decoded = decode (formats, request.data, request.dataSize, maxLengthSeconds))
+                insert (key, *decoded);
+        });
+    }
+
+    for (auto& worker : workers)
+        worker.join();
 }
 
 size_t DecodedSampleCache::bytesHeld() const

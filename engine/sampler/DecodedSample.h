@@ -38,6 +38,17 @@ public:
     std::optional<DecodedSample> getOrDecode (juce::AudioFormatManager& formats, const void* data, int dataSize,
                                               double maxLengthSeconds);
 
+    struct Request
+    {
+        const void* data;
+        int dataSize;
+    };
+
+    // Decodes every request not held yet, each on its own thread, and waits for them. Instruments call it
+    // before loading their zones so a first selection takes as long as the longest decode, not the sum.
+    void decodeInParallel (juce::AudioFormatManager& formats, const Request* requests, int numRequests,
+                           double maxLengthSeconds);
+
     // Bytes of decoded audio held (for measurements).
     size_t bytesHeld() const;
 
@@ -48,6 +59,12 @@ private:
     DecodedSampleCache() = default;
 
     using Key = std::tuple<int, size_t, double>;   // encoded size, hash of the encoded bytes, length cap
+
+    static Key keyFor (const void* data, int dataSize, double maxLengthSeconds);
+    static std::optional<DecodedSample> decode (juce::AudioFormatManager&, const void* data, int dataSize,
+                                                double maxLengthSeconds);
+    std::optional<DecodedSample> find (const Key&) const;
+    DecodedSample insert (const Key&, const DecodedSample&);
 
     mutable std::mutex mutex;
     std::map<Key, DecodedSample> entries;

@@ -1,6 +1,7 @@
 #include "SamplerEngine.h"
 
 #include "DecodedSample.h"
+#include "SamplerSynthesiser.h"
 #include "TovraSamplerSound.h"
 #include "TovraSamplerVoice.h"
 
@@ -12,10 +13,11 @@ constexpr double zoneAttackSeconds = 0.0;
 constexpr double zoneReleaseSeconds = 0.05;
 constexpr double zoneMaxLengthSeconds = 10.0;
 constexpr int highestMidiNote = 127;
+constexpr int maxZones = 4;
 } // namespace
 
 SamplerEngine::SamplerEngine()
-    : synth (std::make_unique<juce::Synthesiser>()),
+    : synth (std::make_unique<SamplerSynthesiser>()),
       reverb (std::make_unique<SamplerReverb>())
 {
     formatManager.registerBasicFormats();
@@ -57,11 +59,23 @@ void SamplerEngine::setReverb (float damping, float wetLevel, float dryLevel, fl
 
 void SamplerEngine::loadZones (const Zone* zones, int numZones)
 {
+    // A recording missing from the build has no data: its zone is left out.
+    DecodedSampleCache::Request requests[maxZones] {};
+    numZones = juce::jmin (numZones, maxZones);
+    for (int i = 0; i < numZones; ++i)
+    {
+        int size = 0;
+        const char* data = BinaryData::getNamedResource (zones[i].resourceName, size);
+        requests[i] = { data, data != nullptr ? size : 0 };
+    }
+
+    DecodedSampleCache::instance().decodeInParallel (formatManager, requests, numZones, zoneMaxLengthSeconds);
+
     for (int i = 0; i < numZones; ++i)
     {
         juce::BigInteger notes;
         notes.setRange (zones[i].lowestNote, zones[i].highestNote - zones[i].lowestNote + 1, true);
-        loadInstrumentZone (zones[i].data, zones[i].size, notes, zones[i].rootNote, zoneAttackSeconds,
+        loadInstrumentZone (requests[i].data, requests[i].dataSize, notes, zones[i].rootNote, zoneAttackSeconds,
                             zoneReleaseSeconds, zoneMaxLengthSeconds);
     }
 }
@@ -70,10 +84,10 @@ void SamplerEngine::loadCello()
 {
     setReverb (0.8f, 0.1f, 0.5f, 0.5f);
     const Zone zones[] = {
-        { BinaryData::cello_1_ogg, BinaryData::cello_1_oggSize, 0, 53, 48 },
-        { BinaryData::cello_2_ogg, BinaryData::cello_2_oggSize, 54, 65, 60 },
-        { BinaryData::cello_3_ogg, BinaryData::cello_3_oggSize, 66, 77, 72 },
-        { BinaryData::cello_4_ogg, BinaryData::cello_4_oggSize, 78, highestMidiNote, 84 },
+        { "cello_1_ogg", 0, 53, 48 },
+        { "cello_2_ogg", 54, 65, 60 },
+        { "cello_3_ogg", 66, 77, 72 },
+        { "cello_4_ogg", 78, highestMidiNote, 84 },
     };
     loadZones (zones, 4);
 }
@@ -82,10 +96,10 @@ void SamplerEngine::loadPiano()
 {
     setReverb (0.0f, 0.3f, 0.6f, 1.0f);
     const Zone zones[] = {
-        { BinaryData::p_1_ogg, BinaryData::p_1_oggSize, 0, 53, 48 },
-        { BinaryData::p_2_ogg, BinaryData::p_2_oggSize, 54, 65, 60 },
-        { BinaryData::p_3_ogg, BinaryData::p_3_oggSize, 66, 77, 72 },
-        { BinaryData::p_4_ogg, BinaryData::p_4_oggSize, 78, highestMidiNote, 84 },
+        { "p_1_ogg", 0, 53, 48 },
+        { "p_2_ogg", 54, 65, 60 },
+        { "p_3_ogg", 66, 77, 72 },
+        { "p_4_ogg", 78, highestMidiNote, 84 },
     };
     loadZones (zones, 4);
 }
@@ -94,10 +108,10 @@ void SamplerEngine::loadSaxophone()
 {
     setReverb (0.2f, 0.25f, 0.6f, 0.8f);
     const Zone zones[] = {
-        { BinaryData::s_1_ogg, BinaryData::s_1_oggSize, 0, 53, 48 },
-        { BinaryData::s_2_ogg, BinaryData::s_2_oggSize, 54, 65, 60 },
-        { BinaryData::s_3_ogg, BinaryData::s_3_oggSize, 66, 77, 72 },
-        { BinaryData::s_4_ogg, BinaryData::s_4_oggSize, 78, highestMidiNote, 84 },
+        { "s_1_ogg", 0, 53, 48 },
+        { "s_2_ogg", 54, 65, 60 },
+        { "s_3_ogg", 66, 77, 72 },
+        { "s_4_ogg", 78, highestMidiNote, 84 },
     };
     loadZones (zones, 4);
 }
@@ -106,10 +120,10 @@ void SamplerEngine::loadDrums()
 {
     setReverb (0.6f, 0.1f, 0.6f, 0.8f);
     const Zone zones[] = {
-        { BinaryData::kick_ogg, BinaryData::kick_oggSize, 60, 60, 60 },
-        { BinaryData::snare_ogg, BinaryData::snare_oggSize, 62, 62, 62 },
-        { BinaryData::hat_ogg, BinaryData::hat_oggSize, 64, 64, 64 },
-        { BinaryData::crash_ogg, BinaryData::crash_oggSize, 66, highestMidiNote, 66 },
+        { "kick_ogg", 60, 60, 60 },
+        { "snare_ogg", 62, 62, 62 },
+        { "hat_ogg", 64, 64, 64 },
+        { "crash_ogg", 66, highestMidiNote, 66 },
     };
     loadZones (zones, 4);
 }

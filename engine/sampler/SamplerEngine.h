@@ -66,14 +66,13 @@ public:
     std::atomic<bool> disabled { false };
     juce::SynthesiserSound::Ptr lastSound;   // the most recently loaded zone
     juce::AudioFormatManager formatManager;
-    std::unique_ptr<juce::Synthesiser> synth;
+    std::unique_ptr<juce::Synthesiser> synth;   // a SamplerSynthesiser: voice stealing without allocation
     std::unique_ptr<SamplerReverb> reverb;
 
 private:
     struct Zone
     {
-        const char* data;
-        int size;
+        const char* resourceName;   // the embedded recording, as BinaryData names it
         int lowestNote;
         int highestNote;   // inclusive
         int rootNote;

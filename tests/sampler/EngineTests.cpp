@@ -6,6 +6,7 @@
 #include "BinaryData.h"
 #include "DecodedSample.h"
 #include "SamplerEngine.h"
+#include "SamplerSynthesiser.h"
 #include "TovraSamplerSound.h"
 #include "TovraSamplerVoice.h"
 
@@ -306,6 +307,51 @@ TEST_F (SamplerRenderBlock, RendersMonoAndStereoAndNeverPastTheBuffer)
         engine.renderBlock (buffer, midi, 4096);   // more than the buffer holds
         EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.01f);
         engine.synth->allNotesOff (0, false);
+    }
+}
+} // namespace
+
+namespace
+{
+TEST (SamplerSynthesiserStealing, ChoosesTheSameVoicesAsJuceSynthesiser)
+{
+    SamplerEngine engine;
+    engine.selectInstrument (2);
+
+    juce::Synthesiser reference;
+    SamplerSynthesiser ours;
+    for (juce::Synthesiser* synth : { &reference, static_cast<juce::Synthesiser*> (&ours) })
+    {
+        synth->setCurrentPlaybackSampleRate (44100.0);
+        for (int v = 0; v < 10; ++v)
+            synth->addVoice (new TovraSamplerVoice (true));
+        for (int s = 0; s < engine.synth->getNumSounds(); ++s)
+            synth->addSound (engine.synth->getSound (s));
+    }
+
+    juce::Random random (7);
+    juce::AudioBuffer<float> a (2, 128), b (2, 128);
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        for (int e = 0; e < 6; ++e)
+        {
+            const int note = 36 + random.nextInt (60), time = random.nextInt (128);
+            if (random.nextInt (3) == 0)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), time);
+            else
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.1f + 0.9f * random.nextFloat()), time);
+        }
+        if (block % 50 == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, block % 100 == 0 ? 127 : 0), 0);   // sustain
+
+        a.clear();
+        b.clear();
+        reference.renderNextBlock (a, midi, 0, 128);
+        ours.renderNextBlock (b, midi, 0, 128);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (0, std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * 128))
+                << "block " << block;
     }
 }
 } // namespace

@@ -135,6 +135,21 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
     return mouseAt (component, position, position);
 }
 
+// Writes a reference picture for a person to look at: <build>/ui-reference/<name>.png.
+inline void saveReference (const juce::Image& image, const juce::String& name)
+{
+    const juce::File folder (TOVRA_UI_REFERENCE_DIR);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto file = folder.getChildFile (name + ".png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+    EXPECT_EQ (juce::ImageFileFormat::loadFrom (file).getBounds(), image.getBounds()) << file.getFullPathName();
+}
+
 // Counts the change messages a broadcaster delivers.
 struct ChangeCounter : juce::ChangeListener
 {

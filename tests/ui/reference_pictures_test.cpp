@@ -17,24 +17,9 @@ using namespace uitest;
 
 namespace
 {
-void save (const Image& image, const String& name)
-{
-    const File folder (TOVRA_UI_REFERENCE_DIR);
-    ASSERT_TRUE (folder.createDirectory());
-    const auto file = folder.getChildFile (name + ".png");
-    file.deleteFile();
-    {
-        FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (PNGImageFormat().writeImageToStream (image, out));
-    }
-    const auto reloaded = ImageFileFormat::loadFrom (file);
-    EXPECT_EQ (reloaded.getBounds(), image.getBounds()) << file.getFullPathName();
-}
-
 void saveComponent (Component& component, const String& name)
 {
-    save (painted (component), name);
+    saveReference (painted (component), name);
 }
 
 Image drawKnob (tovra_lookandfeel& lnf, Slider& slider)
@@ -114,7 +99,7 @@ TEST_F (ReferencePictures, LookAndFeelDrawings)
     confidence.setColour (Slider::rotarySliderFillColourId, Colour (0xFFB0CB07));
     confidence.setColour (Slider::rotarySliderOutlineColourId, Colour (0xFF31411B));
     confidence.setSize (120, 120);
-    save (drawKnob (*lookAndFeel, confidence), "knob-ring");
+    saveReference (drawKnob (*lookAndFeel, confidence), "knob-ring");
 
     // A harmony knob of the MIDI tab: ring with the value alone.
     Slider harmony ("harmonySlider0");
@@ -126,16 +111,16 @@ TEST_F (ReferencePictures, LookAndFeelDrawings)
     harmony.setColour (Slider::rotarySliderOutlineColourId, Colour (0xFF424242));
     harmony.setColour (Slider::textBoxOutlineColourId, Colour (0xFFFFFFFF));
     harmony.setSize (64, 64);
-    save (drawKnob (*lookAndFeel, harmony), "knob-ring-value-only");
+    saveReference (drawKnob (*lookAndFeel, harmony), "knob-ring-value-only");
 
     Slider arc ("arc");
     arc.setSliderStyle (Slider::RotaryVerticalDrag);
     arc.setRange (0.0, 1.0);
     arc.setValue (0.6, dontSendNotification);
     arc.setSize (96, 96);
-    save (drawKnob (*lookAndFeel, arc), "knob-arc");
+    saveReference (drawKnob (*lookAndFeel, arc), "knob-arc");
     arc.setEnabled (false);
-    save (drawKnob (*lookAndFeel, arc), "knob-arc-disabled");
+    saveReference (drawKnob (*lookAndFeel, arc), "knob-arc-disabled");
 
     Slider bar ("bar");
     bar.setSliderStyle (Slider::LinearVertical);

@@ -1,0 +1,40 @@
+#pragma once
+#include <vector>
+
+// The sliding-window correlators of the fine pitch search, one per integer lag 0..numLags-1.
+// Correlator L keeps, over the last L + 1 samples, the sum of x(0) * x(L) and the sum of x(L)^2 (x(k)
+// being the filtered input k samples before the newest) and gives (sumProducts - sumSquares) /
+// sumSquares, which is 0 for a signal repeating exactly with period L. It is valid from its (L + 2)-th
+// update after a reset on.
+//
+// The state is kept as one array per field so that a run of consecutive lags updates as vectors; every
+// lag still performs exactly its own single-precision operations in its own order, so the vectorised
+// update gives the same bits as updating the lags one by one.
+// Not thread-safe: the tracker's audio thread only.
+class LagCorrelatorSet
+{
+public:
+    explicit LagCorrelatorSet(int numLags);
+
+    // Every count and sum back to 0.
+    void resetAll() noexcept;
+
+    // Updates correlators firstLag..endLag-1 with the newest sample. newestFirst[k] is x(k); it must hold
+    // at least 2 * endLag entries. Writes fineCorrelations[L] for every lag that is valid after this update
+    // and leaves the others as they were. Returns whether every lag of the range was valid.
+    bool updateRange(int firstLag, int endLag, const float* newestFirst, float* fineCorrelations) noexcept;
+
+    // The same update for one lag, written plainly; the reference for updateRange.
+    bool updateOne(int lag, const float* newestFirst, float& fineCorrelation) noexcept;
+
+    int size() const noexcept { return static_cast<int>(sampleCount.size()); }
+
+    std::vector<int> sampleCount;
+    std::vector<float> sumProducts;
+    std::vector<float> sumSquares;
+};
+
+// Index of the first strictly greatest value of values[0..count-1] that exceeds `best` (NaN never
+// does), or -1 when none does; `best` becomes that value. The same result as scanning in ascending order
+// and replacing only on strictly greater values.
+int firstStrictMaximum(const float* values, int count, float& best) noexcept;

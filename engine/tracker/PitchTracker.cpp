@@ -1,0 +1,418 @@
+#include "PitchTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// Numeric conventions, which decide on which sample which note comes out:
+//  - samples, levels, sums of products and correlations are floats, and every product is rounded to
+//    float before it is added (no fused multiply-add: see tovra_strict_numerics);
+//  - decimal constants written with an f are floats; the others are doubles, so a float compared with
+//    or scaled by them is widened first (blockPeak < 0.01 compares in double);
+//  - the filters compute in double and their outputs are rounded to float.
+
+namespace
+{
+constexpr float kNoPeak = -1000000.0f;
+
+int clampSampleRate(int rate)
+{
+    return std::clamp(rate, 8000, 1000000);
+}
+
+float absolute(float v)
+{
+    return std::fabs(v);
+}
+}  // namespace
+
+PitchTracker::PitchTracker(int rate)
+    : correlationBank(std::make_unique<AutocorrelationBank>(clampSampleRate(rate))),
+      sampleRate(clampSampleRate(rate)),
+      timings(sampleRate),
+      maxLag(::maxLagForSampleRate(sampleRate)),
+      samplesSinceNoteOff(timings.initialSamplesSinceNoteOff),
+      analysisHistory(timings.historyCapacity),
+      lagCorrelators(maxLag),
+      fineCorrelations(static_cast<size_t>(maxLag), 0.0f),
+      inputRing(std::make_unique<FloatRingBuffer>(8 * maxLag)),
+      recentInput(8 * maxLag),
+      inputFilter1(1000.0 / sampleRate, 0.707, 0.0),
+      inputFilter2(1000.0 / sampleRate, 0.707, 0.0),
+      bendSmoother(20.0 / sampleRate, 0.707, 0.0),
+      onsetCounterWrap(timings.levelBlock * ((1 << 30) / timings.levelBlock))
+{
+    buildLagTable(sampleRate, lagTable);
+    resetOnsetDetector();
+    publishLevel();
+}
+
+PitchTracker::~PitchTracker() = default;
+
+// ---------------------------------------------------------------------------------------------------
+// Block and sample loop
+
+void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, const float* samples,
+                                  int& eventCountOut, int capacity) noexcept
+{
+    events = eventArray;
+    eventCount = 0;
+    eventCapacity = capacity >= 0 ? capacity : std::numeric_limits<int>::max();
+    if (eventArray == nullptr)
+        eventCapacity = 0;
+
+    if (numSamples < 1 || samples == nullptr)
+    {
+        eventCountOut = 0;
+        return;
+    }
+
+    settings.confidenceThreshold = confidenceThreshold.load(std::memory_order_relaxed);
+    settings.referenceLevel = referenceLevel.load(std::memory_order_relaxed);
+    settings.legato = legatoEnabled.load(std::memory_order_relaxed);
+    settings.bends = bendsEnabled.load(std::memory_order_relaxed);
+
+    for (int n = 0; n < numSamples; ++n)
+        processOneSample(samples[n]);
+
+    eventCountOut = eventCount;
+    events = nullptr;
+    publishLevel();
+}
+
+void PitchTracker::processOneSample(float x) noexcept
+{
+    // The counters would overflow after hours; the onset counter keeps its phase within the level block.
+    if (samplesSinceOnset >= std::numeric_limits<int>::max() - 1)
+        samplesSinceOnset -= onsetCounterWrap;
+    ++samplesSinceOnset;
+    if (samplesSinceNoteOff < std::numeric_limits<int>::max())
+        ++samplesSinceNoteOff;
+
+    currentSample = x;
+    currentMagnitude = absolute(x);
+    filteredSample = inputFilter2.process(inputFilter1.process(x));
+    levelSum += currentMagnitude;
+    if (currentMagnitude > runningPeak)
+        runningPeak = currentMagnitude;
+    if (samplesSinceOnset % timings.levelBlock == 0)
+    {
+        blockPeak = runningPeak;
+        runningPeak = 0.0f;
+    }
+    inputRing->push(filteredSample);
+    recentInput.push(filteredSample);
+
+    switch (state)
+    {
+        case WaitingForOnset:
+            if (onsetDetector.step(currentSample, currentMagnitude))
+                startAnalysis();
+            break;
+        case Analysing:
+            analysisStep();
+            break;
+        case TrackingBend:
+            bendStep();
+            break;
+        case Holding:
+            releaseStep();
+            break;
+        default:
+            break;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Onset and analysis
+
+void PitchTracker::resetOnsetDetector() noexcept
+{
+    state = WaitingForOnset;
+    onsetDetector.reset();
+}
+
+void PitchTracker::startAnalysis() noexcept
+{
+    analysisHistory.clear();
+    state = Analysing;
+    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
+    samplesSinceOnset = 0;
+    levelSum = currentMagnitude;
+    blockPeak = 1.0f;  // keeps the release and re-attack tests quiet until the first level block is complete
+    runningPeak = 0.0f;
+    correlationBank->reset();
+    currentNoteIndex = 0;
+    currentVelocity = 0;
+    noteActive = false;
+}
+
+bool PitchTracker::checkAnalysisWindow() noexcept
+{
+    bool restarted = false;
+    if (onsetDetector.step(currentSample, currentMagnitude))
+    {
+        startAnalysis();
+        restarted = true;
+    }
+    if (samplesSinceOnset <= timings.analysisWindow)
+        return restarted;
+
+    if (!noteActive)
+    {
+        resetOnsetDetector();
+    }
+    else if (!settings.bends && !settings.legato)
+    {
+        previousNoteIndex = currentNoteIndex;
+        state = Holding;
+    }
+    else
+    {
+        lagCorrelators.resetAll();
+        previousBend = 0.0f;
+        samplesSinceBendMessage = 0;
+        state = TrackingBend;
+        bendSmoother.resetState();
+        previousNoteIndex = currentNoteIndex;
+    }
+    return true;
+}
+
+void PitchTracker::analysisStep() noexcept
+{
+    if (checkAnalysisWindow())
+        return;
+
+    correlationBank->accumulate(filteredSample);
+    analysisHistory.append(filteredSample);
+    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
+
+    float peakValue = kNoPeak;
+    int index = 0;
+    correlationBank->findBestPeak(peakValue, index);
+
+    int supportCount = 0;
+    float supportSum = 0.0f;
+    if (index != 0)
+        correlationBank->harmonicSupport(index, peakValue, supportCount, supportSum);
+
+    // Shortly after a release, a jump of more than an octave up is more likely an overtone than a note.
+    if (samplesSinceNoteOff < timings.retriggerGuard && index - previousNoteIndex > 12)
+    {
+        supportCount = 0;
+        supportSum = 0.0f;
+    }
+
+    if (index < 3 || index >= lagCount - 3 || index == currentNoteIndex)
+        return;
+    const bool confidentEnough = supportSum > settings.confidenceThreshold
+                                 && samplesSinceOnset > timings.minSamplesForWeakNote;
+    if (supportCount <= 2 && !confidentEnough)
+        return;
+    if (!isLocalCorrelationMaximum(index))
+        return;
+
+    const int note = ::noteFromLag(lagTable[index], sampleRate);
+    if (noteActive)
+    {
+        // The candidate changed within this analysis: the level was tested for the first note already.
+        emitNoteOff();
+        emitNoteOn(note, currentVelocity);
+        currentNoteIndex = index;
+        return;
+    }
+
+    const float meanLevel = levelSum / static_cast<float>(samplesSinceOnset);
+    const float decibels = ::levelToDecibels(meanLevel, settings.referenceLevel);
+    if (!(decibels > levelFloorDecibels))
+        return;
+    emitNoteOff();
+    currentVelocity = velocityFromDecibels(decibels);
+    emitNoteOn(note, currentVelocity);
+    noteActive = true;
+    currentNoteIndex = index;
+}
+
+bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
+{
+    const int lo = std::max(index - 1, 0);
+    const int hi = std::min(index + 1, lagCount - 1);
+    windowCorrelations[lo] = historyCorrelation(lagTable[lo]);
+    windowCorrelations[index] = historyCorrelation(lagTable[index]);
+    windowCorrelations[hi] = historyCorrelation(lagTable[hi]);
+
+    const float r = windowCorrelations[index];
+    return r > windowCorrelations[lo] && r > windowCorrelations[hi] && r > -0.1 && r < 0.5;
+}
+
+float PitchTracker::historyCorrelation(int lag) const noexcept
+{
+    const int count = analysisHistory.count;
+    if (lag < 1 || count < 2 * lag)
+        return 2.0f;
+
+    const float* older = analysisHistory.samples.data() + (count - 2 * lag);
+    const float* newer = older + lag;
+    float products = 0.0f;
+    float energy = 0.0f;
+    for (int k = 0; k < lag; ++k)
+    {
+        products += older[k] * newer[k];
+        energy += newer[k] * newer[k];
+    }
+    // An all-zero newer half gives 0 / 0, which fails every comparison and so rejects the candidate.
+    return (products - energy) / energy;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Holding and following a note
+
+void PitchTracker::releaseStep() noexcept
+{
+    if (!settings.bends && blockPeak < 0.01)
+    {
+        emitNoteOff();
+        samplesSinceNoteOff = 0;
+        resetOnsetDetector();
+    }
+    if (currentMagnitude > 1.5 * blockPeak)
+    {
+        emitBendReset();
+        emitNoteOff();
+        onsetDetector.reset();
+        startAnalysis();
+        samplesSinceNoteOff = 0;
+    }
+}
+
+void PitchTracker::bendStep() noexcept
+{
+    releaseStep();
+    if (state != TrackingBend)
+    {
+        emitBendReset();
+        return;
+    }
+
+    const int i = currentNoteIndex;  // 3..58 while tracking
+    const int firstLag = lagTable[i + 3];
+    const int endLag = lagTable[i - 3];
+    const bool valid = lagCorrelators.updateRange(firstLag, endLag, recentInput.newestFirst(),
+                                                  fineCorrelations.data());
+    if (!valid)
+    {
+        previousBend = 0.0f;
+        return;
+    }
+
+    float best = -3.0f;
+    const int offset = firstStrictMaximum(fineCorrelations.data() + firstLag, endLag - firstLag, best);
+    const int bestLag = offset >= 0 ? firstLag + offset : firstLag;
+
+    // Positive is above the note; 1.0 is the lag distance to the note two semitones away.
+    const int distance = lagTable[i] - bestLag;
+    const int span = distance >= 0 ? lagTable[i] - lagTable[i + 2] : lagTable[i - 2] - lagTable[i];
+    const float raw = static_cast<float>(distance) / static_cast<float>(span);
+
+    const float smooth = bendSmoother.process(raw);
+    bendConfidenceFloor = settings.bends ? -1.58f : -0.68f;
+
+    if (std::fabs(raw) > 1.3 || std::fabs(raw - previousBend) > 0.63 || best < bendConfidenceFloor)
+    {
+        samplesSinceNoteOff = 0;
+        emitBendReset();
+        emitNoteOff();
+        resetOnsetDetector();
+        return;
+    }
+
+    if (settings.bends)
+    {
+        if (samplesSinceBendMessage > timings.bendInterval)
+        {
+            samplesSinceBendMessage = 0;
+            const PitchBendBytes bytes = ::bendToMidiBytes(smooth);
+            emitPitchBend(bytes.low, bytes.high);
+        }
+    }
+    else if (std::fabs(raw) > 0.3)
+    {
+        // Legato: the pitch moved to another note; the next sample above 0.001 starts its analysis.
+        samplesSinceNoteOff = 0;
+        emitNoteOff();
+        resetOnsetDetector();
+    }
+    ++samplesSinceBendMessage;
+    previousBend = raw;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Records and readings
+
+void PitchTracker::emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept
+{
+    if (eventCount >= eventCapacity)
+        return;
+    MidiEventRecord& record = events[eventCount++];
+    record.byteCount = 3;
+    record.status = status;
+    record.data1 = data1;
+    record.data2 = data2;
+}
+
+void PitchTracker::emitNoteOn(int note, int velocity) noexcept
+{
+    emitRawMessage(0x90, static_cast<std::uint8_t>(note), static_cast<std::uint8_t>(velocity));
+    lastNoteNumber = static_cast<std::uint8_t>(note);
+}
+
+void PitchTracker::emitNoteOff() noexcept
+{
+    emitRawMessage(0x80, lastNoteNumber, 100);
+}
+
+void PitchTracker::emitPitchBend(std::uint8_t low, std::uint8_t high) noexcept
+{
+    emitRawMessage(0xE0, low, high);
+}
+
+void PitchTracker::emitBendReset() noexcept
+{
+    emitRawMessage(0xE0, 0x00, 0x40);
+}
+
+void PitchTracker::publishLevel() noexcept
+{
+    std::uint32_t sumBits = 0;
+    std::memcpy(&sumBits, &levelSum, sizeof(sumBits));
+    const auto count = static_cast<std::uint32_t>(samplesSinceOnset);
+    publishedLevel.store((static_cast<std::uint64_t>(sumBits) << 32) | count, std::memory_order_relaxed);
+}
+
+float PitchTracker::getLevelDecibels() const noexcept
+{
+    const std::uint64_t packed = publishedLevel.load(std::memory_order_relaxed);
+    const auto sumBits = static_cast<std::uint32_t>(packed >> 32);
+    const auto count = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed & 0xffffffffu));
+    float sum = 0.0f;
+    std::memcpy(&sum, &sumBits, sizeof(sum));
+
+    if (count > 1 && sum > 0.01)
+        return ::levelToDecibels(sum / static_cast<float>(count), referenceLevel.load(std::memory_order_relaxed));
+    return -60.0f;
+}
+
+float PitchTracker::bestPeakValue() const noexcept
+{
+    float value = kNoPeak;
+    int index = 0;
+    correlationBank->findBestPeak(value, index);
+    return value;
+}
+
+void PitchTracker::clearWindowCorrelations() noexcept
+{
+    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
+}

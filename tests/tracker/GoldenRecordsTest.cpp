@@ -1,0 +1,134 @@
+#include "TrackerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+// Golden record streams: a few short phrases synthesised here with exact arithmetic only (no libm), run
+// sample by sample. Any change to a single record, its order or its sample fails; update the expected
+// values only for a deliberate change of the tracker's behaviour.
+
+namespace
+{
+struct Lcg
+{
+    std::uint32_t state;
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
+    }
+};
+
+// Plucked strings (Karplus-Strong): integer periods, a burst of noise, a two-tap average with decay.
+std::vector<float> pluckedPhrase(const std::vector<std::pair<int, double>>& notes, int rate, float gap)
+{
+    Lcg noise { 12345u };
+    std::vector<float> out;
+    for (const auto& [period, seconds] : notes)
+    {
+        std::vector<float> line(static_cast<size_t>(period));
+        for (auto& v : line)
+            v = 0.6f * noise.next();
+        const size_t length = static_cast<size_t>(seconds * rate);
+        for (size_t n = 0; n < length; ++n)
+        {
+            const size_t i = n % static_cast<size_t>(period);
+            const size_t j = (n + 1) % static_cast<size_t>(period);
+            const float v = line[i];
+            line[i] = 0.4985f * (line[i] + line[j]);
+            out.push_back(v);
+        }
+        for (int n = 0; n < static_cast<int>(gap * static_cast<float>(rate)); ++n)
+            out.push_back(0.0f);
+    }
+    return out;
+}
+
+// A parabolic wave (a close cousin of a sine) gliding between periods, made of multiplications only.
+std::vector<float> parabolicGlide(double fromPeriod, double toPeriod, double seconds, int rate, double amplitude)
+{
+    std::vector<float> out;
+    double phase = 0.0;
+    const size_t length = static_cast<size_t>(seconds * rate);
+    for (size_t n = 0; n < length; ++n)
+    {
+        const double t = static_cast<double>(n) / static_cast<double>(length);
+        const double period = fromPeriod + (toPeriod - fromPeriod) * (t < 0.3 ? 0.0 : (t > 0.7 ? 1.0 : (t - 0.3) / 0.4));
+        phase += 1.0 / period;
+        if (phase >= 1.0)
+            phase -= 1.0;
+        const double p = phase < 0.5 ? phase : phase - 0.5;
+        const double sign = phase < 0.5 ? 1.0 : -1.0;
+        out.push_back(static_cast<float>(amplitude * sign * 16.0 * p * (0.5 - p)));
+    }
+    return out;
+}
+
+std::uint64_t fingerprint(const std::vector<TimedRecord>& records)
+{
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        for (int b = 0; b < 8; ++b)
+        {
+            h ^= (v >> (8 * b)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    };
+    for (const auto& r : records)
+    {
+        mix(static_cast<std::uint64_t>(r.position));
+        mix(static_cast<std::uint64_t>(r.status << 16 | r.data1 << 8 | r.data2));
+    }
+    return h;
+}
+
+struct GoldenCase
+{
+    const char* name;
+    int rate;
+    bool bends, legato;
+    int fixture;  // 0 plucked phrase, 1 glide
+    size_t expectedCount;
+    std::uint64_t expectedFingerprint;
+};
+
+std::vector<float> makeFixture(const GoldenCase& c)
+{
+    if (c.fixture == 0)
+    {
+        const double scale = c.rate / 44100.0;
+        auto period = [scale](int p) { return static_cast<int>(p * scale); };
+        return pluckedPhrase({ { period(401), 0.35 }, { period(300), 0.25 }, { period(200), 0.3 }, { period(168), 0.2 },
+                               { period(100), 0.25 }, { period(112), 0.2 }, { period(535), 0.35 } },
+                             c.rate, 0.03f);
+    }
+    return parabolicGlide(c.rate / 220.0, c.rate / 246.94, 1.2, c.rate, 0.4);
+}
+}  // namespace
+
+class GoldenRecords : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+TEST_P(GoldenRecords, StreamIsUnchanged)
+{
+    const GoldenCase& c = GetParam();
+    const auto signal = makeFixture(c);
+    PitchTracker tracker(c.rate);
+    tracker.bendsEnabled = c.bends;
+    tracker.legatoEnabled = c.legato;
+    const auto records = runTracker(tracker, signal, 1);
+    EXPECT_EQ(records.size(), c.expectedCount) << describe(records);
+    EXPECT_EQ(fingerprint(records), c.expectedFingerprint) << "0x" << std::hex << fingerprint(records) << std::dec
+                                                           << " " << describe(records);
+    ASSERT_FALSE(noteOns(records).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenRecords,
+                         ::testing::Values(GoldenCase { "PluckedPlain44100", 44100, false, false, 0, 21, 0xa69e8d15f6ceab1eull },
+                                           GoldenCase { "PluckedBendsLegato48000", 48000, true, true, 0, 185, 0x3b8dd0223f0b72c0ull },
+                                           GoldenCase { "PluckedLegato44100", 44100, false, true, 0, 62, 0xa638c11b393cf23aull },
+                                           GoldenCase { "GlideBends44100", 44100, true, false, 1, 117, 0x8f7ab6df7db60d4full },
+                                           GoldenCase { "GlideLegato48000", 48000, false, true, 1, 8, 0x9c0250e7f750ff17ull }),
+                         [](const auto& info) { return std::string(info.param.name); });
