@@ -1,15 +1,16 @@
 #pragma once
-#include <vector>
+#include "AlignedArray.h"
 
 // The sliding-window correlators of the fine pitch search, one per integer lag 0..numLags-1.
 // Correlator L keeps, over the last L + 1 samples, the sum of x(0) * x(L) and the sum of x(L)^2 (x(k)
 // being the filtered input k samples before the newest) and gives (sumProducts - sumSquares) /
 // sumSquares, which is 0 for a signal repeating exactly with period L. It is valid from its (L + 2)-th
-// update after a reset on.
+// update after a reset on; its sampleCount counts the updates until then and stays at L + 1 afterwards
+// (only "more than L updates" matters, and a held note cannot overflow it).
 //
-// The state is kept as one array per field so that a run of consecutive lags updates as vectors; every
-// lag still performs exactly its own single-precision operations in its own order, so the vectorised
-// update gives the same bits as updating the lags one by one.
+// The state is kept as one 64-byte aligned array per field so that a run of consecutive lags updates as
+// vectors; every lag still performs exactly its own single-precision operations in its own order, so the
+// vectorised update gives the same bits as updating the lags one by one (a test checks this).
 // Not thread-safe: the tracker's audio thread only.
 class LagCorrelatorSet
 {
@@ -24,17 +25,23 @@ public:
     // and leaves the others as they were. Returns whether every lag of the range was valid.
     bool updateRange(int firstLag, int endLag, const float* newestFirst, float* fineCorrelations) noexcept;
 
+    // updateRange, then the first strictly greatest fineCorrelations[L] of the range above `best` (NaN never
+    // is): bestLag becomes its lag and best its value, or both stay when none exceeds best. When the
+    // result is false (some lag not yet valid) best and bestLag are unspecified.
+    bool updateRangeAndFindBest(int firstLag, int endLag, const float* newestFirst, float* fineCorrelations,
+                                float& best, int& bestLag) noexcept;
+
     // The same update for one lag, written plainly; the reference for updateRange.
     bool updateOne(int lag, const float* newestFirst, float& fineCorrelation) noexcept;
 
     int size() const noexcept { return static_cast<int>(sampleCount.size()); }
 
-    std::vector<int> sampleCount;
-    std::vector<float> sumProducts;
-    std::vector<float> sumSquares;
-};
+    AlignedArray<int> sampleCount;
+    AlignedArray<float> sumProducts;
+    AlignedArray<float> sumSquares;
 
-// Index of the first strictly greatest value of values[0..count-1] that exceeds `best` (NaN never
-// does), or -1 when none does; `best` becomes that value. The same result as scanning in ascending order
-// and replacing only on strictly greater values.
-int firstStrictMaximum(const float* values, int count, float& best) noexcept;
+private:
+    // Lags validFirst..validEnd-1 were all valid at the last update; they stay valid until resetAll.
+    int validFirst = 0;
+    int validEnd = 0;
+};

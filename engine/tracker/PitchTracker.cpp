@@ -1,5 +1,7 @@
 #include "PitchTracker.h"
 
+#include "VectorKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -35,7 +37,7 @@ PitchTracker::PitchTracker(int rate)
       samplesSinceNoteOff(timings.initialSamplesSinceNoteOff),
       analysisHistory(timings.historyCapacity),
       lagCorrelators(maxLag),
-      fineCorrelations(static_cast<size_t>(maxLag), 0.0f),
+      fineCorrelations(maxLag),
       inputRing(std::make_unique<FloatRingBuffer>(8 * maxLag)),
       recentInput(8 * maxLag),
       inputFilter1(1000.0 / sampleRate, 0.707, 0.0),
@@ -73,15 +75,23 @@ void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, c
     settings.legato = legatoEnabled.load(std::memory_order_relaxed);
     settings.bends = bendsEnabled.load(std::memory_order_relaxed);
 
-    for (int n = 0; n < numSamples; ++n)
-        processOneSample(samples[n]);
+    // The input filters run over a chunk first: their recursions then pipeline without the state machine.
+    for (int first = 0; first < numSamples; first += kFilterChunk)
+    {
+        const int n = std::min(kFilterChunk, numSamples - first);
+        for (int k = 0; k < n; ++k)
+            filteredChunk[k] = inputFilter2.process(inputFilter1.process(samples[first + k]));
+        for (int k = 0; k < n; ++k)
+            processOneSample(samples[first + k], filteredChunk[k]);
+    }
 
     eventCountOut = eventCount;
     events = nullptr;
     publishLevel();
+    correlationBank->publish();
 }
 
-void PitchTracker::processOneSample(float x) noexcept
+void PitchTracker::processOneSample(float x, float filtered) noexcept
 {
     // The counters would overflow after hours; the onset counter keeps its phase within the level block.
     if (samplesSinceOnset >= std::numeric_limits<int>::max() - 1)
@@ -92,7 +102,7 @@ void PitchTracker::processOneSample(float x) noexcept
 
     currentSample = x;
     currentMagnitude = absolute(x);
-    filteredSample = inputFilter2.process(inputFilter1.process(x));
+    filteredSample = filtered;
     levelSum += currentMagnitude;
     if (currentMagnitude > runningPeak)
         runningPeak = currentMagnitude;
@@ -191,12 +201,15 @@ void PitchTracker::analysisStep() noexcept
 
     float peakValue = kNoPeak;
     int index = 0;
-    correlationBank->findBestPeak(peakValue, index);
+    correlationBank->findBestPeakLive(peakValue, index);
+
+    // These refusals do not depend on the harmonic support, which only reads, so it is walked after them.
+    if (index < 3 || index >= lagCount - 3 || index == currentNoteIndex)
+        return;
 
     int supportCount = 0;
     float supportSum = 0.0f;
-    if (index != 0)
-        correlationBank->harmonicSupport(index, peakValue, supportCount, supportSum);
+    correlationBank->harmonicSupport(index, peakValue, supportCount, supportSum);
 
     // Shortly after a release, a jump of more than an octave up is more likely an overtone than a note.
     if (samplesSinceNoteOff < timings.retriggerGuard && index - previousNoteIndex > 12)
@@ -204,9 +217,6 @@ void PitchTracker::analysisStep() noexcept
         supportCount = 0;
         supportSum = 0.0f;
     }
-
-    if (index < 3 || index >= lagCount - 3 || index == currentNoteIndex)
-        return;
     const bool confidentEnough = supportSum > settings.confidenceThreshold
                                  && samplesSinceOnset > timings.minSamplesForWeakNote;
     if (supportCount <= 2 && !confidentEnough)
@@ -239,9 +249,11 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
 {
     const int lo = std::max(index - 1, 0);
     const int hi = std::min(index + 1, lagCount - 1);
-    windowCorrelations[lo] = historyCorrelation(lagTable[lo]);
-    windowCorrelations[index] = historyCorrelation(lagTable[index]);
-    windowCorrelations[hi] = historyCorrelation(lagTable[hi]);
+    float results[3];
+    historyCorrelations(lagTable[lo], lagTable[index], lagTable[hi], results);
+    windowCorrelations[lo] = results[0];
+    windowCorrelations[index] = results[1];
+    windowCorrelations[hi] = results[2];
 
     const float r = windowCorrelations[index];
     return r > windowCorrelations[lo] && r > windowCorrelations[hi] && r > -0.1 && r < 0.5;
@@ -249,21 +261,64 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
 
 float PitchTracker::historyCorrelation(int lag) const noexcept
 {
-    const int count = analysisHistory.count;
-    if (lag < 1 || count < 2 * lag)
-        return 2.0f;
+    float result = 0.0f;
+    historyCorrelations(lag, 0, 0, &result);
+    return result;
+}
 
-    const float* older = analysisHistory.samples.data() + (count - 2 * lag);
-    const float* newer = older + lag;
-    float products = 0.0f;
-    float energy = 0.0f;
-    for (int k = 0; k < lag; ++k)
+// The history correlation of up to three lags (given longest first, 0 for none) over the last 2L samples:
+// with A the older and B the newer L samples, S = sum A_k B_k and E = sum B_k^2, each added in order k =
+// 0, 1, ... in single precision, and the result (S - E) / E; 2.0 when the history holds fewer than 2L
+// samples. The three sums run side by side, so their additions overlap, but each keeps its own order.
+void PitchTracker::historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept
+{
+    const int count = analysisHistory.count;
+    const float* samples = analysisHistory.samples.data();
+    const int requested[3] = { lagA, lagB, lagC };
+
+    // Sums that can be formed, longest first (slot j of the sorted arrays answers results[order[j]]).
+    int order[3] = { 0, 1, 2 };
+    std::sort(order, order + 3, [&](int x, int y) { return requested[x] > requested[y]; });
+    int length[3];
+    const float* older[3];
+    const float* newer[3];
+    for (int j = 0; j < 3; ++j)
     {
-        products += older[k] * newer[k];
-        energy += newer[k] * newer[k];
+        const int lag = requested[order[j]];
+        const bool formed = lag >= 1 && count >= 2 * lag;
+        length[j] = formed ? lag : 0;
+        older[j] = formed ? samples + (count - 2 * lag) : samples;
+        newer[j] = older[j] + length[j];
     }
-    // An all-zero newer half gives 0 / 0, which fails every comparison and so rejects the candidate.
-    return (products - energy) / energy;
+
+    float products[3] = { 0.0f, 0.0f, 0.0f };
+    float energy[3] = { 0.0f, 0.0f, 0.0f };
+    auto add = [&](int j, int k) {
+        products[j] += older[j][k] * newer[j][k];
+        energy[j] += newer[j][k] * newer[j][k];
+    };
+    int k = 0;
+    if (length[0] >= length[1] && length[1] >= length[2])
+    {
+        for (; k < length[2]; ++k)
+        {
+            add(0, k);
+            add(1, k);
+            add(2, k);
+        }
+        for (; k < length[1]; ++k)
+        {
+            add(0, k);
+            add(1, k);
+        }
+    }
+    for (int j = 0; j < 3; ++j)
+        for (int m = k; m < length[j]; ++m)
+            add(j, m);
+
+    for (int j = 0; j < 3; ++j)
+        // An all-zero newer half gives 0 / 0, which fails every comparison and so rejects the candidate.
+        results[order[j]] = length[j] > 0 ? (products[j] - energy[j]) / energy[j] : 2.0f;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -299,17 +354,15 @@ void PitchTracker::bendStep() noexcept
     const int i = currentNoteIndex;  // 3..58 while tracking
     const int firstLag = lagTable[i + 3];
     const int endLag = lagTable[i - 3];
-    const bool valid = lagCorrelators.updateRange(firstLag, endLag, recentInput.newestFirst(),
-                                                  fineCorrelations.data());
+    float best = -3.0f;
+    int bestLag = firstLag;
+    const bool valid = lagCorrelators.updateRangeAndFindBest(firstLag, endLag, recentInput.newestFirst(),
+                                                             fineCorrelations.data(), best, bestLag);
     if (!valid)
     {
         previousBend = 0.0f;
         return;
     }
-
-    float best = -3.0f;
-    const int offset = firstStrictMaximum(fineCorrelations.data() + firstLag, endLag - firstLag, best);
-    const int bestLag = offset >= 0 ? firstLag + offset : firstLag;
 
     // Positive is above the note; 1.0 is the lag distance to the note two semitones away.
     const int distance = lagTable[i] - bestLag;

@@ -114,7 +114,7 @@ public:
     OnsetDetector onsetDetector;
     SampleHistory analysisHistory;      // filtered samples since the analysis began
     LagCorrelatorSet lagCorrelators;    // correlator L has lag L, L = 0..maxLag-1
-    std::vector<float> fineCorrelations;  // last output of each correlator
+    AlignedArray<float> fineCorrelations;  // last output of each correlator
     std::unique_ptr<FloatRingBuffer> inputRing;  // the filtered samples, 8 * maxLag slots
     RecentSamples recentInput;          // the same samples, newest first and contiguous, for the fine search
     BiquadFilter inputFilter1;          // two 1 kHz low-pass sections in series on the input
@@ -145,13 +145,16 @@ private:
         bool bends;
     };
 
-    void processOneSample(float x) noexcept;
+    static constexpr int kFilterChunk = 256;
+
+    void processOneSample(float x, float filtered) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
     bool checkAnalysisWindow() noexcept;
     void analysisStep() noexcept;
     bool isLocalCorrelationMaximum(int index) noexcept;
     float historyCorrelation(int lag) const noexcept;
+    void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
     void releaseStep() noexcept;
     void bendStep() noexcept;
 
@@ -164,6 +167,7 @@ private:
     void publishLevel() noexcept;
 
     BlockSettings settings {};
+    float filteredChunk[kFilterChunk] = {};
     MidiEventRecord* events = nullptr;
     int eventCount = 0;
     int eventCapacity = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -10,9 +11,23 @@ namespace
 void setCorrelations(AutocorrelationBank& bank, const std::vector<std::pair<int, float>>& values)
 {
     for (auto& c : bank.correlations)
-        c.store(0.0f);
+        c = 0.0f;
     for (const auto& [index, value] : values)
-        bank.correlations[static_cast<size_t>(index)].store(value);
+        bank.correlations[index] = value;
+}
+
+// The live search (audio thread) and the published one (any thread) must agree once published.
+void expectBestPeak(AutocorrelationBank& bank, float expectedValue, int expectedIndex)
+{
+    float value = 0.0f;
+    int index = -1;
+    bank.findBestPeakLive(value, index);
+    EXPECT_EQ(index, expectedIndex);
+    EXPECT_EQ(value, expectedValue);
+    bank.publish();
+    bank.findBestPeak(value, index);
+    EXPECT_EQ(index, expectedIndex);
+    EXPECT_EQ(value, expectedValue);
 }
 }  // namespace
 
@@ -71,42 +86,38 @@ TEST(AutocorrelationBank, AccumulateSumsRoundedProductsPerLag)
             const float product = input[n] * delayed;
             expected += product;
         }
-        EXPECT_EQ(bank.correlationAt(i), expected) << "index " << i;
+        EXPECT_EQ(bank.correlations[i], expected) << "index " << i;
     }
     bank.reset();
-    float value = 0.0f;
-    int index = -1;
-    bank.findBestPeak(value, index);
-    EXPECT_EQ(value, -1000000.0f);
-    EXPECT_EQ(index, 0);
+    expectBestPeak(bank, -1000000.0f, 0);
     EXPECT_EQ(bank.inputRing->valueAt(0), 0.0f);
 }
 
 TEST(AutocorrelationBank, FindBestPeakTiesAndEnds)
 {
     AutocorrelationBank bank(44100);
-    float value = 0.0f;
-    int index = -1;
 
     setCorrelations(bank, { { 10, 5.0f }, { 20, 5.0f } });
-    bank.findBestPeak(value, index);
-    EXPECT_EQ(index, 10);  // equal peaks: the lower index (longer lag) wins
-    EXPECT_EQ(value, 5.0f);
+    expectBestPeak(bank, 5.0f, 10);  // equal peaks: the lower index (longer lag) wins
 
     setCorrelations(bank, { { 0, 9.0f }, { 61, 9.0f }, { 30, 1.0f } });
-    bank.findBestPeak(value, index);
-    EXPECT_EQ(index, 30);  // the first and last lag are never chosen
+    expectBestPeak(bank, 1.0f, 30);  // the first and last lag are never chosen
 
     setCorrelations(bank, { { 0, 9.0f }, { 61, 9.0f } });
-    bank.findBestPeak(value, index);
-    EXPECT_EQ(index, 0);
-    EXPECT_EQ(value, -1000000.0f);
+    expectBestPeak(bank, -1000000.0f, 0);
 
-    setCorrelations(bank, { { 12, 3.0f }, { 13, 3.0f }, { 40, -1.0f } });  // plateau and negative: no peak
+    setCorrelations(bank, { { 12, 3.0f }, { 13, 3.0f }, { 40, 7.0f } });  // a plateau is no peak
     for (auto& c : bank.correlations)
-        c.store(c.load() - 2.0f);
-    bank.findBestPeak(value, index);
-    EXPECT_EQ(index, 0);
+        c -= 2.0f;
+    expectBestPeak(bank, 5.0f, 40);
+    bank.correlations[40] = -0.5f;  // nothing positive left that is a maximum
+    expectBestPeak(bank, -1000000.0f, 0);
+
+    // Many peaks: the greatest wins wherever it lies, and a NaN is never a peak.
+    for (int i = 0; i < 62; ++i)
+        bank.correlations[i] = (i % 2 == 0) ? 0.0f : static_cast<float>(i % 7) + 1.0f;
+    bank.correlations[33] = std::numeric_limits<float>::quiet_NaN();
+    expectBestPeak(bank, 7.0f, 13);
 }
 
 TEST(AutocorrelationBank, HarmonicSupportWalks)

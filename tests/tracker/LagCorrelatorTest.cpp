@@ -1,11 +1,13 @@
 #include "LagCorrelatorSet.h"
 #include "RecentSamples.h"
+#include "VectorKernels.h"
 #include "FloatRingBuffer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -35,34 +37,57 @@ TEST(RecentSamples, MatchesTheRingBufferByAge)
     }
 }
 
-// The vectorised update must give the bits of the plain per-lag update, on every lag, every sample,
-// through the invalid start, the valid phase and with a range that starts anywhere.
+// The vectorised update (alone, and fused with the search for the best lag) must give the bits of the
+// plain per-lag update and ascending scan, on every lag and sample, through the invalid start and the
+// valid phase, for ranges of any length and start.
 TEST(LagCorrelatorSet, VectorisedUpdateIsBitExact)
 {
     const int maxLag = 757;
-    for (const auto& [firstLag, endLag] : std::vector<std::pair<int, int>> { { 504, 713 }, { 21, 30 }, { 97, 150 }, { 1, 757 } })
+    for (const auto& [firstLag, endLag] : std::vector<std::pair<int, int>> { { 504, 713 }, { 21, 30 }, { 97, 150 }, { 1, 757 }, { 40, 57 } })
     {
-        LagCorrelatorSet fast(maxLag), reference(maxLag);
-        std::vector<float> fastOut(maxLag, 0.0f), referenceOut(maxLag, 0.0f);
+        LagCorrelatorSet fused(maxLag), fast(maxLag), reference(maxLag);
+        std::vector<float> fusedOut(maxLag, 0.0f), fastOut(maxLag, 0.0f), referenceOut(maxLag, 0.0f);
         RecentSamples recent(8 * maxLag);
         std::uint32_t seed = 7;
         for (int n = 0; n < 3000; ++n)
         {
-            // A decaying tone with noise, so the sums cover small and large magnitudes.
+            // Noise, loud and quiet in turn, so the sums cover small and large magnitudes.
             const float v = 0.8f * pseudoRandom(seed) * (n % 1000 < 500 ? 1.0f : 0.01f);
             recent.push(v);
+            float fusedBest = -3.0f;
+            int fusedLag = firstLag;
+            const bool fusedValid = fused.updateRangeAndFindBest(firstLag, endLag, recent.newestFirst(), fusedOut.data(),
+                                                                 fusedBest, fusedLag);
             const bool fastValid = fast.updateRange(firstLag, endLag, recent.newestFirst(), fastOut.data());
             bool referenceValid = true;
-            for (int lag = firstLag; lag < endLag; ++lag)
-                referenceValid = reference.updateOne(lag, recent.newestFirst(), referenceOut[lag]) && referenceValid;
-            ASSERT_EQ(fastValid, referenceValid) << "sample " << n;
+            float referenceBest = -3.0f;
+            int referenceLag = firstLag;
             for (int lag = firstLag; lag < endLag; ++lag)
             {
-                ASSERT_TRUE(sameBits(fast.sumProducts[lag], reference.sumProducts[lag])) << n << " " << lag;
-                ASSERT_TRUE(sameBits(fast.sumSquares[lag], reference.sumSquares[lag])) << n << " " << lag;
-                ASSERT_EQ(fast.sampleCount[lag], reference.sampleCount[lag]);
-                ASSERT_TRUE(sameBits(fastOut[lag], referenceOut[lag]) || (fastOut[lag] != fastOut[lag] && referenceOut[lag] != referenceOut[lag]))
-                    << n << " " << lag;
+                referenceValid = reference.updateOne(lag, recent.newestFirst(), referenceOut[lag]) && referenceValid;
+                if (referenceValid && referenceOut[lag] > referenceBest)
+                {
+                    referenceBest = referenceOut[lag];
+                    referenceLag = lag;
+                }
+            }
+            ASSERT_EQ(fastValid, referenceValid) << "sample " << n;
+            ASSERT_EQ(fusedValid, referenceValid) << "sample " << n;
+            if (referenceValid)
+            {
+                ASSERT_EQ(fusedLag, referenceLag) << "sample " << n;
+                ASSERT_TRUE(sameBits(fusedBest, referenceBest)) << "sample " << n;
+            }
+            for (int lag = firstLag; lag < endLag; ++lag)
+            {
+                for (const LagCorrelatorSet* set : { &fast, &fused })
+                {
+                    ASSERT_TRUE(sameBits(set->sumProducts[lag], reference.sumProducts[lag])) << n << " " << lag;
+                    ASSERT_TRUE(sameBits(set->sumSquares[lag], reference.sumSquares[lag])) << n << " " << lag;
+                    ASSERT_EQ(set->sampleCount[lag], reference.sampleCount[lag]);
+                }
+                ASSERT_TRUE(sameBits(fastOut[lag], referenceOut[lag])) << n << " " << lag;
+                ASSERT_TRUE(sameBits(fusedOut[lag], referenceOut[lag])) << n << " " << lag;
             }
         }
     }
@@ -100,4 +125,63 @@ TEST(LagCorrelatorSet, FirstStrictMaximum)
     best = -3.0f;
     EXPECT_EQ(firstStrictMaximum(low.data(), 3, best), -1);
     EXPECT_EQ(best, -3.0f);
+}
+
+// The vectorised search against the plain ascending scan, on data full of ties, signed zeros and NaNs.
+TEST(LagCorrelatorSet, FirstStrictMaximumMatchesTheAscendingScan)
+{
+    std::uint32_t seed = 3;
+    for (int round = 0; round < 2000; ++round)
+    {
+        const int count = 1 + round % 300;
+        std::vector<float> v(static_cast<size_t>(count));
+        for (auto& x : v)
+        {
+            const float r = pseudoRandom(seed);
+            x = std::floor(r * 8.0f) / 4.0f;  // few distinct values: many ties
+            if (r > 0.97f)
+                x = std::numeric_limits<float>::quiet_NaN();
+            if (x == 0.0f && r < 0.0f)
+                x = -0.0f;
+        }
+        const float start = round % 3 == 0 ? -3.0f : 0.5f;
+        float expectedBest = start;
+        const int expected = vector_kernels_reference::firstStrictMaximum(v.data(), count, expectedBest);
+        float best = start;
+        ASSERT_EQ(firstStrictMaximum(v.data(), count, best), expected) << round;
+        ASSERT_TRUE(sameBits(best, expectedBest)) << round;
+    }
+}
+
+TEST(VectorKernels, MatchThePlainLoops)
+{
+    std::uint32_t seed = 11;
+    std::vector<int> lags(62);
+    for (int i = 0; i < 62; ++i)
+        lags[static_cast<size_t>(i)] = 713 - 11 * i;
+    std::vector<float> ring(714);
+    for (int round = 0; round < 500; ++round)
+    {
+        for (auto& v : ring)
+            v = pseudoRandom(seed);
+        std::vector<float> sums(62), reference(62);
+        for (int i = 0; i < 62; ++i)
+            sums[static_cast<size_t>(i)] = reference[static_cast<size_t>(i)] = std::floor(pseudoRandom(seed) * 6.0f) / 2.0f;
+        if (round % 5 == 0)
+            sums[static_cast<size_t>(round % 62)] = reference[static_cast<size_t>(round % 62)] = std::numeric_limits<float>::quiet_NaN();
+
+        float value = 0.0f, referenceValue = 0.0f;
+        int index = -1, referenceIndex = -1;
+        findBestLocalPeak(sums.data(), 62, value, index);
+        vector_kernels_reference::findBestLocalPeak(reference.data(), 62, referenceValue, referenceIndex);
+        ASSERT_EQ(index, referenceIndex) << round;
+        ASSERT_TRUE(sameBits(value, referenceValue)) << round;
+
+        const int newest = round % 714;
+        const float sample = pseudoRandom(seed);
+        accumulateLagProducts(sums.data(), lags.data(), 62, ring.data(), newest, 714, sample);
+        vector_kernels_reference::accumulateLagProducts(reference.data(), lags.data(), 62, ring.data(), newest, 714, sample);
+        for (int i = 0; i < 62; ++i)
+            ASSERT_TRUE(sameBits(sums[static_cast<size_t>(i)], reference[static_cast<size_t>(i)]) || sums[static_cast<size_t>(i)] != sums[static_cast<size_t>(i)]) << round << " " << i;
+    }
 }

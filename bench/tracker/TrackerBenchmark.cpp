@@ -1,0 +1,155 @@
+// Cost of PitchTracker::processSamples in four situations, in 128-sample blocks at 44100 Hz:
+//   Silence          - nothing above the onset threshold
+//   HeldNote         - a sustained note, bends and legato off (mostly the Holding state)
+//   LowNoteBends     - bends on with MIDI note 38 held: the fine search spans the most lags per sample
+//   CorpusPhrase     - a guitar phrase of the evaluation corpus (skipped when the corpus is absent)
+// Reported: samples/s and the real-time factor (audio seconds per CPU second).
+
+#include "PitchTracker.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr int kBlock = 128;
+
+std::vector<float> tone(double note, double amplitude, double seconds)
+{
+    const double frequency = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
+    std::vector<float> out(static_cast<size_t>(seconds * kRate));
+    for (size_t n = 0; n < out.size(); ++n)
+    {
+        // A few harmonics, as a plucked string has, with a slow decay.
+        const double t = static_cast<double>(n) / kRate;
+        const double w = 2.0 * 3.14159265358979323846 * frequency * t;
+        out[n] = static_cast<float>(amplitude * std::exp(-0.3 * t)
+                                    * (std::sin(w) + 0.5 * std::sin(2.0 * w) + 0.25 * std::sin(3.0 * w)));
+    }
+    return out;
+}
+
+std::vector<float> readCorpusFile(const char* name)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const juce::File file = juce::File(TOVRA_CORPUS_DIR).getChildFile(name);
+    std::unique_ptr<juce::AudioFormatReader> reader(file.existsAsFile() ? formats.createReaderFor(file) : nullptr);
+    if (reader == nullptr || static_cast<int>(reader->sampleRate) != kRate)
+        return {};
+    juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
+    reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
+}
+
+void processAll(PitchTracker& tracker, const std::vector<float>& signal, std::vector<MidiEventRecord>& events)
+{
+    for (size_t start = 0; start + kBlock <= signal.size(); start += kBlock)
+    {
+        int count = 0;
+        tracker.processSamples(kBlock, events.data(), signal.data() + start, count);
+        benchmark::DoNotOptimize(count);
+    }
+}
+
+void report(benchmark::State& state, size_t samplesPerIteration)
+{
+    const double samples = static_cast<double>(samplesPerIteration) * static_cast<double>(state.iterations());
+    state.counters["samples_per_s"] = benchmark::Counter(samples, benchmark::Counter::kIsRate);
+    state.counters["realtime_x"] = benchmark::Counter(samples / kRate, benchmark::Counter::kIsRate);
+}
+
+// Runs a steady state: the tracker is warmed up on `warmUp`, then `steady` is processed over and over.
+void runSteady(benchmark::State& state, const std::vector<float>& warmUp, const std::vector<float>& steady, bool bends,
+               int expectedState)
+{
+    PitchTracker tracker(kRate);
+    tracker.bendsEnabled = bends;
+    std::vector<MidiEventRecord> events(PitchTracker::kMaxEventsPerSample * kBlock);
+    processAll(tracker, warmUp, events);
+    if (tracker.state != expectedState)
+    {
+        state.SkipWithError("the tracker did not reach the state to measure");
+        return;
+    }
+    for (auto _ : state)
+        processAll(tracker, steady, events);
+    if (tracker.state != expectedState)
+        state.SkipWithError("the tracker left the state being measured");
+    report(state, steady.size() / kBlock * kBlock);
+}
+
+void Silence(benchmark::State& state)
+{
+    const std::vector<float> quiet(static_cast<size_t>(kRate), 0.0f);
+    runSteady(state, quiet, quiet, false, PitchTracker::WaitingForOnset);
+}
+
+void HeldNote(benchmark::State& state)
+{
+    // A steady sine keeps the level constant, so the note is neither released nor re-attacked.
+    std::vector<float> held(static_cast<size_t>(kRate));
+    const double frequency = 440.0 * std::pow(2.0, (57 - 69.0) / 12.0);
+    auto fill = [&](std::vector<float>& out, size_t offset) {
+        for (size_t n = 0; n < out.size(); ++n)
+            out[n] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979323846 * frequency * static_cast<double>(n + offset) / kRate));
+    };
+    std::vector<float> warmUp(static_cast<size_t>(kRate / 2));
+    fill(warmUp, 0);
+    // One second is a whole number of periods of 220 Hz, so the steady loop joins without a jump.
+    fill(held, warmUp.size());
+    runSteady(state, warmUp, held, false, PitchTracker::Holding);
+}
+
+void LowNoteBends(benchmark::State& state)
+{
+    std::vector<float> held(static_cast<size_t>(kRate));
+    const double frequency = 440.0 * std::pow(2.0, (38 - 69.0) / 12.0);  // lag index 3: the widest fine search
+    auto fill = [&](std::vector<float>& out, double startPhase) {
+        double phase = startPhase;
+        for (auto& v : out)
+        {
+            v = static_cast<float>(0.3 * std::sin(phase));
+            phase += 2.0 * 3.14159265358979323846 * frequency / kRate;
+        }
+        return phase;
+    };
+    std::vector<float> warmUp(static_cast<size_t>(kRate / 2));
+    const double phase = fill(warmUp, 0.0);
+    // Whole periods only, so that repeating the block keeps the pitch steady.
+    const double period = kRate / frequency;
+    held.resize(static_cast<size_t>(std::floor(static_cast<double>(kRate) / period) * period / kBlock) * kBlock);
+    fill(held, phase);
+    runSteady(state, warmUp, held, true, PitchTracker::TrackingBend);
+}
+
+void CorpusPhrase(benchmark::State& state)
+{
+    static const std::vector<float> phrase = readCorpusFile("guitar_p25_plain0.flac");
+    if (phrase.empty())
+    {
+        state.SkipWithError("corpus file not found beside the source tree");
+        return;
+    }
+    std::vector<MidiEventRecord> events(PitchTracker::kMaxEventsPerSample * kBlock);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto tracker = std::make_unique<PitchTracker>(kRate);
+        state.ResumeTiming();
+        processAll(*tracker, phrase, events);
+    }
+    report(state, phrase.size() / kBlock * kBlock);
+}
+}  // namespace
+
+BENCHMARK(Silence)->Unit(benchmark::kMillisecond);
+BENCHMARK(HeldNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(LowNoteBends)->Unit(benchmark::kMillisecond);
+BENCHMARK(CorpusPhrase)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#pragma once
+
+// Vectorised inner loops of the tracker. Each gives exactly the result of its plain scalar form (same
+// single-precision operations, same order of additions per output), only several outputs at a time.
+// Pure functions on caller-owned memory; callable from any thread.
+
+// Index of the first strictly greatest value of values[0..count-1] that exceeds `best` (NaN never does),
+// or -1 when none does; `best` becomes that value. The result of scanning in ascending order and
+// replacing only on strictly greater values.
+int firstStrictMaximum(const float* values, int count, float& best) noexcept;
+
+// sums[i] += sample * ring[(newestIndex - lags[i]) wrapped into 0..size-1], for i in 0..count-1, each
+// product rounded to single before it is added. Every lag must lie in 0..size-1.
+void accumulateLagProducts(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
+                           float sample) noexcept;
+
+// The best positive local maximum of sums[1..count-2]: the first index with the greatest value among
+// those with sums[i] > 0, > sums[i-1] and > sums[i+1]. value -1000000 and index 0 when there is none.
+// count is at most 64.
+void findBestLocalPeak(const float* sums, int count, float& value, int& index) noexcept;
+
+// The plain loops that define the results above, for tests that compare the fast forms with them.
+namespace vector_kernels_reference
+{
+int firstStrictMaximum(const float* values, int count, float& best);
+void accumulateLagProducts(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
+                           float sample);
+void findBestLocalPeak(const float* sums, int count, float& value, int& index);
+}  // namespace vector_kernels_reference
