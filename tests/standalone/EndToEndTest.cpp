@@ -65,6 +65,27 @@ private:
     int status = 0;
 };
 
+// Largest normalised correlation between `x` (recorded from index `start`) and `reference` delayed by
+// 0 to `maxDelay` samples: near 1 when `x` is `reference` passed through with some latency.
+double bestNormalisedCorrelation (const float* x, int length, const std::vector<float>& reference,
+                                  size_t start, int maxDelay)
+{
+    double best = 0.0;
+    for (int delay = 0; delay <= maxDelay; ++delay)
+    {
+        double xy = 0, xx = 0, yy = 0;
+        for (int i = 0; i < length; ++i)
+        {
+            const long r = (long) start + i - delay;
+            const double y = (r >= 0 && (size_t) r < reference.size()) ? reference[(size_t) r] : 0.0;
+            xy += x[i] * y; xx += (double) x[i] * x[i]; yy += y * y;
+        }
+        if (xx > 0 && yy > 0)
+            best = std::max (best, std::abs (xy) / std::sqrt (xx * yy));
+    }
+    return best;
+}
+
 template <typename Predicate>
 bool waitFor (Predicate done, std::chrono::milliseconds timeout)
 {
@@ -103,7 +124,8 @@ TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
     std::this_thread::sleep_for (300ms);
 
     const double a3 = 220.0;
-    jack.play (pluckedTone (a3, 2.0, jack.sampleRate()));
+    const auto tone = pluckedTone (a3, 2.0, jack.sampleRate());
+    jack.play (tone);
     ASSERT_TRUE (waitFor ([&] { return jack.recordingComplete(); }, 15s));
     EXPECT_TRUE (program.stillRunning());
 
@@ -126,4 +148,11 @@ TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
 
     const double pitch = autocorrelationPitch (out.data() + start, length, jack.sampleRate(), 60.0, 1000.0);
     EXPECT_NEAR (pitch, a3, a3 * 0.03) << "onset at " << onset / jack.sampleRate() << " s";
+
+    // And it is the instrument, not the input passed through: the output's waveform differs from the
+    // tone's at every delay the audio path could have.
+    const double similarity = bestNormalisedCorrelation (out.data() + start, length, tone, start, 4096);
+    EXPECT_LT (similarity, 0.9) << "the output looks like the input passed straight through";
+    RecordProperty ("similarity_to_input", std::to_string (similarity));
+    RecordProperty ("pitch_hz", std::to_string (pitch));
 }
