@@ -1,5 +1,9 @@
 #include "TovraAudioProcessor.h"
 
+#if TOVRA_STANDALONE
+ #include "ExternalSynthFiles.h"
+#endif
+
 #include "PresetFiles.h"
 #include "tovra_lookandfeel.h"
 
@@ -34,9 +38,12 @@ TovraAudioProcessor::TovraAudioProcessor()
     samplerEngine->selectInstrument (intValueOf (*synthSoundParam));
 
 #if TOVRA_STANDALONE
-    // The external-instrument manager arrives with the standalone program:
-    // externalSynthManager = std::make_unique<ExternalSynthManager>(); then, when
-    // ~/Music/Tovra/tovra.ext exists, externalSynthManager->scanForPlugins().
+    // With a known-plug-in list from an earlier run, the folders are scanned again for new or changed
+    // plug-ins before the program's window shows.
+    externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
+
+    if (ExternalSynthFiles::knownPluginListFile().exists())
+        externalSynthManager->scanForPlugins();
 #endif
 }
 
@@ -53,7 +60,7 @@ TovraAudioProcessor::~TovraAudioProcessor()
     samplerEngine.reset();
 #if TOVRA_STANDALONE
     externalSynthBuffer.reset();
-    // then externalSynthManager.reset(), which unloads the hosted instrument first
+    externalSynthManager.reset();   // unloads the hosted instrument and closes its window first
 #endif
     {
         const juce::ScopedLock lock (trackerLock);
@@ -126,9 +133,7 @@ void TovraAudioProcessor::copySettingsInto (PitchTracker& tracker) const
 #if TOVRA_STANDALONE
 void TovraAudioProcessor::loadExternalSynth (int index)
 {
-    // Arrives with the external-instrument manager:
-    // externalSynthManager->instantiateExternalSynth (index, getSampleRate(), getBlockSize());
-    juce::ignoreUnused (index);
+    externalSynthManager->instantiateExternalSynth (index, getSampleRate(), getBlockSize());
 }
 #endif
 

@@ -22,6 +22,10 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#if TOVRA_STANDALONE
+ #include "ExternalSynthManager.h"
+#endif
+
 #include <atomic>
 #include <memory>
 
@@ -103,8 +107,9 @@ public:
     std::unique_ptr<PitchTracker> pitchTracker;
     juce::CriticalSection trackerLock;
 #if TOVRA_STANDALONE
-    // The hosted instrument's manager goes here (declared before the buffer, so that it is deleted
-    // after it): std::unique_ptr<ExternalSynthManager> externalSynthManager;
+    // The hosted instrument's manager (declared before the buffer, so that it is deleted after it). Its
+    // pluginInstance is read by the audio thread under the callback lock; see ExternalSynthManager.h.
+    std::unique_ptr<ExternalSynthManager> externalSynthManager;
     std::unique_ptr<juce::AudioBuffer<float>> externalSynthBuffer; // the hosted instrument renders into it
 #endif
     std::unique_ptr<SamplerEngine> samplerEngine;

@@ -41,8 +41,9 @@ void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
 #if TOVRA_STANDALONE
     externalSynthBuffer = std::make_unique<juce::AudioBuffer<float>> (513, blockSize);
-    // The external-instrument manager's instance is prepared again here once it arrives:
-    // if (auto* instance = externalSynthManager->pluginInstance) instance->prepareToPlay (sampleRate, blockSize);
+
+    if (auto* instance = externalSynthManager->pluginInstance.load())
+        instance->prepareToPlay (sampleRate, blockSize);
 #endif
 }
 
@@ -142,8 +143,18 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
         samplerEngine->renderBlock (buffer, midiMessages, n);
 
 #if TOVRA_STANDALONE
-    // The hosted external instrument renders here once its manager arrives: read its pluginInstance once;
-    // when set, processBlock it with *externalSynthBuffer and midiMessages, then copy its channels 0 and 1
-    // over buffer channels 0 and 1 (only the channels the buffer has).
+    // The hosted instrument plays the same MIDI and replaces output channels 0 and 1 (channel 0 alone when
+    // the buffer has one). The manager publishes and removes instances under the callback lock that is
+    // held around this block, so the instance read here stays valid until the block ends.
+    if (auto* instance = externalSynthManager->pluginInstance.load())
+    {
+        // Exactly this block's length: rendering more would run the instrument ahead of the audio and
+        // cut its output at every block. Shrinking keeps the allocation (no allocation here).
+        externalSynthBuffer->setSize (externalSynthBuffer->getNumChannels(), n, false, false, true);
+        instance->processBlock (*externalSynthBuffer, midiMessages);
+
+        for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+            buffer.copyFrom (ch, 0, *externalSynthBuffer, ch, 0, n);
+    }
 #endif
 }
