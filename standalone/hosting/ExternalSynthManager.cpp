@@ -4,6 +4,7 @@
 namespace
 {
     const char* const firstScanTitle = "Scanning plugins for the first time";
+    const char* const progressTitle = "Scanning plugin:";
 
     juce::String describeFolders (const juce::FileSearchPath& path)
     {
@@ -22,9 +23,24 @@ namespace
 }
 
 ExternalSynthManager::ExternalSynthManager (const juce::AudioProcessor& hostProcessor)
-    : juce::ThreadWithProgressWindow ("Scanning plugin:", false, false),
+    : juce::ThreadWithProgressWindow (progressTitle, false, false),
       host (hostProcessor)
 {
+    // The base class has just made its window: the newest top-level window with that title.
+    for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
+    {
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+        {
+            if (window->getName() == progressTitle && ! window->isVisible())
+            {
+                progressWindow = window;
+                if (auto* peer = window->getPeer())
+                    progressWindowStyle = peer->getStyleFlags();
+                window->removeFromDesktop();
+                break;
+            }
+        }
+    }
 }
 
 ExternalSynthManager::~ExternalSynthManager()
@@ -108,7 +124,13 @@ void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
                                                                 true, deadMansPedal, false);
     scanner = std::move (next);
 
+    if (progressWindow != nullptr && ! progressWindow->isOnDesktop())
+        progressWindow->addToDesktop (progressWindowStyle);
+
     runThread();
+
+    if (progressWindow != nullptr)
+        progressWindow->removeFromDesktop();
 }
 
 void ExternalSynthManager::run()

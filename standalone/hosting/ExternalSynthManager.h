@@ -80,6 +80,11 @@ private:
     const juce::AudioProcessor& host;
     bool formatHasFiles = false;   // written before the scan thread starts, read by it
 
+    // The base class's progress window. It stays off the desktop between scans: a window with a native
+    // peer keeps a display-rate timer running even while hidden, which would wake the program all the time.
+    juce::Component::SafePointer<juce::Component> progressWindow;
+    int progressWindowStyle = 0;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (ExternalSynthManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExternalSynthManager)
 };

@@ -53,6 +53,7 @@ TEST_F (ExternalSynthScan, FirstScanShowsMessageWritesListAndPedal)
     manager.scanForPlugins();
 
     EXPECT_EQ (closer.closedTitles, juce::StringArray (firstScanTitle));
+    EXPECT_TRUE (closer.shownTitles.contains ("Scanning plugin:"));   // the progress window showed
     ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().existsAsFile());
     ASSERT_TRUE (ExternalSynthFiles::deadMansPedalFile().existsAsFile());
     EXPECT_TRUE (ExternalSynthFiles::deadMansPedalFile().loadFileAsString().trim().isEmpty());   // nothing noted

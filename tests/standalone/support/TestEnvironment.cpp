@@ -42,6 +42,9 @@ void AlertCloser::timerCallback()
 
         if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal))
         {
+            if (alert->isOnDesktop() && alert->isVisible())
+                shownTitles.addIfNotAlreadyThere (alert->getName());
+
             if (titles.count (alert->getName()) > 0 && alert->isCurrentlyModal (false))
             {
                 closedTitles.add (alert->getName());

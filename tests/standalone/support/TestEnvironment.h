@@ -38,6 +38,9 @@ public:
 
     juce::StringArray closedTitles;
 
+    /** Titles of modal alert windows seen on screen (on the desktop and visible), each once. */
+    juce::StringArray shownTitles;
+
 private:
     void timerCallback() override;
     std::set<juce::String> titles;
