@@ -47,6 +47,7 @@ TEST_F (MainWindow, OpensVisibleTitledNotResizableWithOptionsButton)
     EXPECT_EQ (window->optionsButton.getButtonText(), "Options");
     EXPECT_EQ (window->optionsButton.getName(), "Options");
     EXPECT_EQ (window->optionsButton.getParentComponent(), window.get());
+    EXPECT_TRUE (window->optionsButton.getTriggeredOnMouseDown());   // the menu opens on press
     EXPECT_EQ (window->optionsButton.getBounds(), juce::Rectangle<int> (8, 6, 60, window->getTitleBarHeight() - 8));
 }
 
@@ -138,4 +139,21 @@ TEST_F (MainWindow, AudioSettingsItemOpensTheDeviceDialog)
 
     dialog->exitModalState (0);
     delete dialog;
+}
+
+TEST_F (MainWindow, ResetResultReplacesTheProcessorAndItsEditor)
+{
+    standInOffersEditor = true;
+    auto window = openMainWindow();
+    window->handleMenuResult (StandaloneFilterWindow::useAudioChannel2);
+    ASSERT_EQ (parameter (*window, 5), 0.0f);
+
+    window->handleMenuResult (StandaloneFilterWindow::resetToDefaults);   // not in the menu, but handled
+
+    auto* after = window->pluginHolder->processor.get();
+    ASSERT_NE (after, nullptr);
+    EXPECT_EQ (parameter (*window, 5), 1.0f);   // a fresh processor, at its defaults
+    auto* editor = dynamic_cast<juce::AudioProcessorEditor*> (window->getContentComponent());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getAudioProcessor(), after);
 }
