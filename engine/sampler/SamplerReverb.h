@@ -8,6 +8,10 @@
 // audio thread runs it. New parameters are handed over and take effect at the start of the next block the
 // audio thread processes, so a block is never processed with half-written parameters.
 //
+// Idle blocks cost nothing: once the input has been silent and the output below -120 dB for longer than
+// the reverb's longest delay path, nothing audible is left to ring out; the reverb is then cleared and
+// skipped until sound arrives again.
+//
 // Threads: setParameters and getParameters on the message thread (one at a time); processStereo and
 // processMono on the audio thread only. Processing never waits and never allocates.
 class SamplerReverb
@@ -27,14 +31,21 @@ public:
     void processStereo (float* left, float* right, int numSamples) noexcept;
     void processMono (float* samples, int numSamples) noexcept;
 
+    // True while processing is skipped because nothing is ringing (for tests and diagnostics).
+    bool isIdle() const noexcept { return idle; }
+
 private:
     void applyPendingParameters() noexcept;
+    // Called after each processed block: lets the reverb rest once it has been quiet long enough.
+    void restIfQuiet (bool inputWasSilent, float outputPeak, int numSamples) noexcept;
 
     juce::Reverb reverb;          // audio thread only once processing has started
     Parameters requested;         // message thread only
     Parameters pending;           // guarded by pendingLock
     juce::SpinLock pendingLock;   // held only to copy `pending`; the audio thread only ever tries it
     std::atomic<bool> hasPending { false };
+    bool idle = false;            // audio thread only
+    int quietSamples = 0;         // audio thread only: silent input and inaudible output in a row
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SamplerReverb)
 };
