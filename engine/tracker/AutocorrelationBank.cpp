@@ -19,6 +19,13 @@ void AutocorrelationBank::accumulate(float sample) noexcept
                           inputRing->size, sample);
 }
 
+void AutocorrelationBank::accumulateAndFindBestPeak(float sample, float& value, int& index) noexcept
+{
+    inputRing->push(sample);
+    ::accumulateAndFindBestPeak(correlations, lags, kNumLags, inputRing->data.get(), inputRing->newestIndex,
+                                inputRing->size, sample, value, index);
+}
+
 void AutocorrelationBank::reset() noexcept
 {
     std::fill(std::begin(correlations), std::end(correlations), 0.0f);

@@ -23,6 +23,9 @@ public:
     // Adds one filtered sample: correlations[i] += sample * (the input lags[i] samples earlier).
     void accumulate(float sample) noexcept;
 
+    // accumulate, then findBestPeakLive. Audio thread.
+    void accumulateAndFindBestPeak(float sample, float& value, int& index) noexcept;
+
     // All sums 0 and the input history cleared (the published copy keeps its values until publish()).
     void reset() noexcept;
 

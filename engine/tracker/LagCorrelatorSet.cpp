@@ -8,6 +8,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TOVRA_HAVE_X86_KERNELS 1
+// GCC 12 warns about the deliberately undefined start vector inside its own reduce intrinsics.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace
@@ -159,28 +162,19 @@ bool updateAndSearchAvx512(int firstLag, int endLag, const float* x, int* count,
     for (; lag < endLag; lag += 16)
         updateStep<knownValid, true>(lag, lanesFrom(firstLag, endLag, lag), x, count, sumProducts, sumSquares, out, newest, even, allValid);
 
-    alignas(64) float values[32];
-    alignas(64) int lagsOfValues[32];
-    _mm512_store_ps(values, even.value);
-    _mm512_store_ps(values + 16, odd.value);
-    _mm512_store_si512(reinterpret_cast<__m512i*>(lagsOfValues), even.lag);
-    _mm512_store_si512(reinterpret_cast<__m512i*>(lagsOfValues + 16), odd.lag);
-    int found = -1;
-    float value = best;
-    for (int k = 0; k < 32; ++k)
+    // Merge: the greatest value, then the lowest lag holding it (lanes that never moved hold `best`).
+    const __m512 greater = _mm512_max_ps(even.value, odd.value);
+    const float greatest = _mm512_reduce_max_ps(greater);
+    if (greatest > best)
     {
-        if (lagsOfValues[k] < 0)
-            continue;
-        if (found < 0 || values[k] > value || (values[k] == value && lagsOfValues[k] < found))
-        {
-            value = values[k];
-            found = lagsOfValues[k];
-        }
-    }
-    if (found >= 0)
-    {
-        best = value;
-        bestLag = found;
+        const __m512 target = _mm512_set1_ps(greatest);
+        const __mmask16 inEven = _mm512_cmp_ps_mask(even.value, target, _CMP_EQ_OQ);
+        const __mmask16 inOdd = _mm512_cmp_ps_mask(odd.value, target, _CMP_EQ_OQ);
+        const __m512i none = _mm512_set1_epi32(0x7FFFFFFF);
+        const __m512i lowest = _mm512_min_epi32(_mm512_mask_mov_epi32(none, inEven, even.lag),
+                                                _mm512_mask_mov_epi32(none, inOdd, odd.lag));
+        bestLag = _mm512_reduce_min_epi32(lowest);
+        best = out[bestLag];  // the first of equal values, with its own bits
     }
     return allValid == 0xFFFF;
 }

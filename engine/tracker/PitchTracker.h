@@ -147,7 +147,7 @@ private:
 
     static constexpr int kFilterChunk = 256;
 
-    void processOneSample(float x, float filtered) noexcept;
+    void processChunk(const float* input, int count) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
     bool checkAnalysisWindow() noexcept;
@@ -168,6 +168,8 @@ private:
 
     BlockSettings settings {};
     float filteredChunk[kFilterChunk] = {};
+    const float* currentInput = nullptr;  // recent filtered samples, newest (this sample) first
+    int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;
     int eventCount = 0;
     int eventCapacity = 0;

@@ -19,6 +19,10 @@ void accumulateLagProducts(float* sums, const int* lags, int count, const float*
 // count is at most 64.
 void findBestLocalPeak(const float* sums, int count, float& value, int& index) noexcept;
 
+// accumulateLagProducts on 62 sums followed by findBestLocalPeak on them (count must be 62).
+void accumulateAndFindBestPeak(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
+                               float sample, float& value, int& index) noexcept;
+
 // The plain loops that define the results above, for tests that compare the fast forms with them.
 namespace vector_kernels_reference
 {

@@ -179,9 +179,18 @@ TEST(VectorKernels, MatchThePlainLoops)
 
         const int newest = round % 714;
         const float sample = pseudoRandom(seed);
+        std::vector<float> fused = sums;
         accumulateLagProducts(sums.data(), lags.data(), 62, ring.data(), newest, 714, sample);
         vector_kernels_reference::accumulateLagProducts(reference.data(), lags.data(), 62, ring.data(), newest, 714, sample);
+        accumulateAndFindBestPeak(fused.data(), lags.data(), 62, ring.data(), newest, 714, sample, value, index);
+        vector_kernels_reference::findBestLocalPeak(reference.data(), 62, referenceValue, referenceIndex);
+        ASSERT_EQ(index, referenceIndex) << round;
+        ASSERT_TRUE(sameBits(value, referenceValue)) << round;
         for (int i = 0; i < 62; ++i)
-            ASSERT_TRUE(sameBits(sums[static_cast<size_t>(i)], reference[static_cast<size_t>(i)]) || sums[static_cast<size_t>(i)] != sums[static_cast<size_t>(i)]) << round << " " << i;
+        {
+            const float expected = reference[static_cast<size_t>(i)];
+            ASSERT_TRUE(sameBits(sums[static_cast<size_t>(i)], expected) || expected != expected) << round << " " << i;
+            ASSERT_TRUE(sameBits(fused[static_cast<size_t>(i)], expected) || expected != expected) << round << " " << i;
+        }
     }
 }
