@@ -66,7 +66,8 @@ template <bool knownValid, bool partial>
 __attribute__((target("avx512f,bmi2"), always_inline)) inline void updateStep(int lag, __mmask16 active, const float* x,
                                                                         int* count, float* sumProducts,
                                                                         float* sumSquares, float* out, __m512 newest,
-                                                                        LaneBest& lanes, __mmask16& allValid)
+                                                                        LaneBest& lanes, __mmask16& allValid,
+                                                                        const __m512* given = nullptr)
 {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -82,6 +83,14 @@ __attribute__((target("avx512f,bmi2"), always_inline)) inline void updateStep(in
         leaving = _mm512_maskz_loadu_ps(active, x + lag + 1);
         oddLow = _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread & 0xFFFFu), x + 2 * lag + 1);
         oddHigh = _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread >> 16), x + 2 * lag + 17);
+    }
+    else if (given != nullptr)
+    {
+        // x[lag .. lag + 15] and x[lag + 1 .. lag + 16], shifted out of registers the caller loaded.
+        delayed = given[0];
+        leaving = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(given[1]), _mm512_castps_si512(given[0]), 1));
+        oddLow = _mm512_loadu_ps(x + 2 * lag + 1);
+        oddHigh = _mm512_maskz_loadu_ps(0x7FFF, x + 2 * lag + 17);  // x[2 lag + 32] is not needed
     }
     else
     {
@@ -154,10 +163,21 @@ bool updateAndSearchAvx512(int firstLag, int endLag, const float* x, int* count,
         updateStep<knownValid, true>(lag, lanesFrom(firstLag, endLag, lag), x, count, sumProducts, sumSquares, out, newest, odd, allValid);
         lag += 16;
     }
-    for (; lag + 32 <= endLag; lag += 32)
+    // Whole steps: each x[L] vector also gives the previous step its x[L + 1] vector.
+    if (lag + 32 <= endLag)
     {
-        updateStep<knownValid, false>(lag, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, even, allValid);
-        updateStep<knownValid, false>(lag + 16, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, odd, allValid);
+        __m512 window[3];
+        window[0] = _mm512_loadu_ps(x + lag);
+        for (; lag + 32 <= endLag; lag += 32)
+        {
+            window[1] = _mm512_loadu_ps(x + lag + 16);
+            window[2] = _mm512_loadu_ps(x + lag + 32);
+            updateStep<knownValid, false>(lag, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, even, allValid,
+                                          window);
+            updateStep<knownValid, false>(lag + 16, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, odd,
+                                          allValid, window + 1);
+            window[0] = window[2];
+        }
     }
     for (; lag < endLag; lag += 16)
         updateStep<knownValid, true>(lag, lanesFrom(firstLag, endLag, lag), x, count, sumProducts, sumSquares, out, newest, even, allValid);
