@@ -275,6 +275,17 @@ void PitchTracker::analysisStep() noexcept
                                  && samplesSinceOnset > timings.minSamplesForWeakNote;
     if (supportCount <= 2 && !confidentEnough)
         return;
+
+    // A first note must also be loud enough. Both this and the history test refuse without writing or
+    // changing anything, so the cheap level test goes first.
+    float decibels = 0.0f;
+    if (!noteActive)
+    {
+        const float meanLevel = levelSum / static_cast<float>(samplesSinceOnset);
+        decibels = ::levelToDecibels(meanLevel, settings.referenceLevel);
+        if (!(decibels > levelFloorDecibels))
+            return;
+    }
     if (!isLocalCorrelationMaximum(index))
         return;
 
@@ -288,10 +299,6 @@ void PitchTracker::analysisStep() noexcept
         return;
     }
 
-    const float meanLevel = levelSum / static_cast<float>(samplesSinceOnset);
-    const float decibels = ::levelToDecibels(meanLevel, settings.referenceLevel);
-    if (!(decibels > levelFloorDecibels))
-        return;
     emitNoteOff();
     currentVelocity = velocityFromDecibels(decibels);
     emitNoteOn(note, currentVelocity);
@@ -303,15 +310,19 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
 {
     const int lo = std::max(index - 1, 0);
     const int hi = std::min(index + 1, lagCount - 1);
-    float results[3];
-    historyCorrelations(lagTable[lo], lagTable[index], lagTable[hi], results);
-    windowCorrelations[lo] = results[0];
-    windowCorrelations[index] = results[1];
-    windowCorrelations[hi] = results[2];
+    clearWindowCorrelations();
     windowCorrelationsSet = lo;  // lo, index and hi are three neighbours
 
-    const float r = windowCorrelations[index];
-    return r > windowCorrelations[lo] && r > windowCorrelations[hi] && r > -0.1 && r < 0.5;
+    // The candidate's own value decides most tests; its neighbours are formed only when it is in range.
+    const float r = historyCorrelation(lagTable[index]);
+    windowCorrelations[index] = r;
+    if (!(r > -0.1 && r < 0.5))
+        return false;
+    float neighbours[3];
+    historyCorrelations(lagTable[lo], lagTable[hi], 0, neighbours);
+    windowCorrelations[lo] = neighbours[0];
+    windowCorrelations[hi] = neighbours[1];
+    return r > windowCorrelations[lo] && r > windowCorrelations[hi];
 }
 
 float PitchTracker::historyCorrelation(int lag) const noexcept

@@ -131,7 +131,8 @@ public:
     int currentNoteIndex = 0;           // lag index of the last note-on of this analysis
     int currentVelocity = 0;
     bool noteActive = false;            // a note-on was written since the analysis began
-    float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test
+    float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test (its neighbours
+                                               // only when the candidate's own value was in range)
     float previousBend = 0.0f;          // raw bend of the previous TrackingBend sample
     int samplesSinceBendMessage = 0;
     std::uint8_t lastNoteNumber = 0;    // note of the last note-on; every note-off carries it
