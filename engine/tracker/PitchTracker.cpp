@@ -314,7 +314,16 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
     windowCorrelationsSet = lo;  // lo, index and hi are three neighbours
 
     // The candidate's own value decides most tests; its neighbours are formed only when it is in range.
-    const float r = historyCorrelation(lagTable[index]);
+    // Most candidates lie clearly outside the range, which a quick bound shows without the ordered sums.
+    const int lag = lagTable[index];
+    const int count = analysisHistory.count;
+    if (count >= 2 * lag)
+    {
+        const float* older = analysisHistory.samples.data() + (count - 2 * lag);
+        if (correlationSurelyOutside(older, older + lag, lag, -0.1, 0.5))
+            return false;
+    }
+    const float r = historyCorrelation(lag);
     windowCorrelations[index] = r;
     if (!(r > -0.1 && r < 0.5))
         return false;

@@ -1,6 +1,7 @@
 #include "VectorKernels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -226,6 +227,28 @@ TOVRA_AVX512 void accumulateAndFindBestPeakAvx512(float* sums, const int* lags, 
     value = sums[index];
 }
 
+// Sums of older * newer, |older * newer| and newer^2 in 16 lanes (each product rounded to single, as
+// in the ordered sums).
+TOVRA_AVX512 void laneSums(const float* older, const float* newer, int length, float& products, float& magnitudes,
+                           float& squares)
+{
+    __m512 p = _mm512_setzero_ps(), m = _mm512_setzero_ps(), e = _mm512_setzero_ps();
+    for (int k = 0; k < length; k += 16)
+    {
+        const int left = length - k;
+        const __mmask16 active = left >= 16 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>((1u << left) - 1u);
+        const __m512 a = _mm512_maskz_loadu_ps(active, older + k);
+        const __m512 b = _mm512_maskz_loadu_ps(active, newer + k);
+        const __m512 ab = _mm512_mul_ps(a, b);
+        p = _mm512_add_ps(p, ab);
+        m = _mm512_add_ps(m, _mm512_abs_ps(ab));
+        e = _mm512_add_ps(e, _mm512_mul_ps(b, b));
+    }
+    products = _mm512_reduce_add_ps(p);
+    magnitudes = _mm512_reduce_add_ps(m);
+    squares = _mm512_reduce_add_ps(e);
+}
+
 const bool kUseAvx512 = __builtin_cpu_supports("avx512f");
 #else
 const bool kUseAvx512 = false;
@@ -269,6 +292,44 @@ void accumulateAndFindBestPeak(float* sums, const int* lags, int count, const fl
 #endif
     accumulateLagProducts(sums, lags, count, ring, newestIndex, size, sample);
     findBestLocalPeak(sums, count, value, index);
+}
+
+bool correlationSurelyOutside(const float* older, const float* newer, int length, double low, double high) noexcept
+{
+#ifdef TOVRA_HAVE_X86_KERNELS
+    if (!kUseAvx512 || length < 1)
+        return false;
+    float products = 0.0f, magnitudes = 0.0f, squares = 0.0f;
+    laneSums(older, newer, length, products, magnitudes, squares);
+
+    // Any two ways of adding n single-precision terms differ by at most 2 * gamma_n * (sum of the terms'
+    // magnitudes), gamma_n = n u / (1 - n u), u = 2^-24; 3 n u covers that and the rounding of the
+    // magnitude sums themselves (n u stays below 1e-4 here).
+    const double u = 1.0 / 16777216.0;
+    const double slack = 3.0 * length * u;
+    const double sumError = slack * magnitudes;
+    const double energyError = slack * squares;
+    const double energyLow = squares - energyError;
+    const double energyHigh = squares + energyError;
+    if (!(energyLow > 0.0) || !std::isfinite(energyHigh) || !std::isfinite(sumError) || !std::isfinite(products))
+        return false;
+    const double numeratorLow = (products - sumError) - energyHigh;
+    const double numeratorHigh = (products + sumError) - energyLow;
+    const double ratioLow = numeratorLow / (numeratorLow >= 0.0 ? energyLow : energyHigh);
+    const double ratioHigh = numeratorHigh / (numeratorHigh >= 0.0 ? energyHigh : energyLow);
+    // The ordered result also rounds the difference and the quotient to single: at most 2 u relative,
+    // plus a margin for results near zero.
+    const double roundedHigh = ratioHigh + 4.0 * u * std::fabs(ratioHigh) + 1e-30;
+    const double roundedLow = ratioLow - 4.0 * u * std::fabs(ratioLow) - 1e-30;
+    return roundedHigh <= low || roundedLow >= high;
+#else
+    (void)older;
+    (void)newer;
+    (void)length;
+    (void)low;
+    (void)high;
+    return false;
+#endif
 }
 
 namespace vector_kernels_reference

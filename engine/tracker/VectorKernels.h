@@ -23,6 +23,12 @@ void findBestLocalPeak(const float* sums, int count, float& value, int& index) n
 void accumulateAndFindBestPeak(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
                                float sample, float& value, int& index) noexcept;
 
+// True when r = (S - E) / E, with S = sum older[k] * newer[k] and E = sum newer[k]^2 added in order k = 0,
+// 1, ... in single precision and the difference and quotient rounded to single, is surely at most `low`
+// or at least `high`. Decided from sums in another order and a bound on the rounding error of both; false
+// when the bound cannot decide (or without a fast form), so the caller then forms r itself.
+bool correlationSurelyOutside(const float* older, const float* newer, int length, double low, double high) noexcept;
+
 // The plain loops that define the results above, for tests that compare the fast forms with them.
 namespace vector_kernels_reference
 {

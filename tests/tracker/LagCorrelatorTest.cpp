@@ -194,3 +194,46 @@ TEST(VectorKernels, MatchThePlainLoops)
         }
     }
 }
+
+// The quick refusal of the history test may only say "outside" when the ordered value is outside,
+// whatever the data: near the range limits, with a wide dynamic range, zeros, NaNs.
+TEST(VectorKernels, CorrelationRefusalIsNeverWrong)
+{
+    std::uint32_t seed = 5;
+    int refused = 0, outside = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        const int length = 1 + round % 700;
+        std::vector<float> older(static_cast<size_t>(length)), newer(static_cast<size_t>(length));
+        // The newer half is the older one scaled and disturbed, so r sweeps across the limits -0.1 and 0.5.
+        const float scale = 0.85f + 0.7f * (pseudoRandom(seed) + 1.0f) * 0.5f;
+        const float noise = (round % 4 == 0) ? 1e-3f : (round % 4 == 1 ? 0.3f : 0.0f);
+        for (int k = 0; k < length; ++k)
+        {
+            const float magnitude = (round % 5 == 0) ? std::ldexp(1.0f, static_cast<int>(pseudoRandom(seed) * 40.0f)) : 1.0f;
+            newer[static_cast<size_t>(k)] = pseudoRandom(seed) * magnitude;
+            older[static_cast<size_t>(k)] = newer[static_cast<size_t>(k)] * scale + noise * pseudoRandom(seed);
+        }
+        if (round % 97 == 0)
+            std::fill(newer.begin(), newer.end(), 0.0f);
+        if (round % 89 == 0)
+            newer[0] = std::numeric_limits<float>::quiet_NaN();
+
+        float products = 0.0f, energy = 0.0f;
+        for (int k = 0; k < length; ++k)
+        {
+            products += older[static_cast<size_t>(k)] * newer[static_cast<size_t>(k)];
+            energy += newer[static_cast<size_t>(k)] * newer[static_cast<size_t>(k)];
+        }
+        const float r = (products - energy) / energy;
+        const bool reallyOutside = !(r > -0.1 && r < 0.5);
+        outside += reallyOutside;
+        if (correlationSurelyOutside(older.data(), newer.data(), length, -0.1, 0.5))
+        {
+            ++refused;
+            ASSERT_TRUE(reallyOutside) << "round " << round << " r " << r;
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_LE(refused, outside);
+}
