@@ -6,6 +6,7 @@
 
 pkg_check_modules(TOVRA_CODECS REQUIRED IMPORTED_TARGET vorbisenc vorbisfile vorbis ogg flac)
 pkg_check_modules(TOVRA_GUI_LIBS REQUIRED IMPORTED_TARGET freetype2 fontconfig alsa)
+pkg_check_modules(TOVRA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
 pkg_check_modules(TOVRA_JACK REQUIRED jack)   # headers only: JUCE loads libjack at run time
 
 add_library(tovra_juce STATIC)
@@ -28,6 +29,7 @@ target_link_libraries(tovra_juce
     PUBLIC
         PkgConfig::TOVRA_CODECS
         PkgConfig::TOVRA_GUI_LIBS
+        PkgConfig::TOVRA_IMAGE_LIBS
         ${CMAKE_DL_LIBS}
         pthread)
 
@@ -41,15 +43,23 @@ set(TOVRA_JUCE_DEFINITIONS
     JUCE_ALSA=1
     JUCE_JACK=1
     JUCE_PLUGINHOST_VST3=1
+    JUCE_PLUGINHOST_VST=1
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
 
 target_compile_definitions(tovra_juce PUBLIC ${TOVRA_JUCE_DEFINITIONS})
 target_include_directories(tovra_juce SYSTEM PRIVATE ${TOVRA_JACK_INCLUDE_DIRS})
+# VST 2 headers for JUCE's VST 2 host and plug-in wrapper: a shim over Debian's fst-dev (see the shim).
+target_include_directories(tovra_juce SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/engine/vst2/shim)
 
 # Consumers see the module headers and the JUCE_MODULE_AVAILABLE_* flags, but compile no module sources.
 target_include_directories(tovra_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:tovra_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tovra_juce INTERFACE
     $<TARGET_PROPERTY:tovra_juce,COMPILE_DEFINITIONS>)
+
+# Debian's JUCE reads and writes PNG and JPEG images with the system libpng and libjpeg (and zlib):
+# anything that uses JUCE's image formats needs them on its link line.
+pkg_check_modules(TOVRA_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg zlib)
+target_link_libraries(tovra_juce PUBLIC PkgConfig::TOVRA_IMAGE_LIBS)

@@ -10,6 +10,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth jackd2
     python3 valgrind
+    libjpeg62-turbo-dev libpng-dev   # image libraries that Debian's JUCE links against
+    dpf-plugins-vst                  # free VST 2 instruments for the hosting tests
 )
 
 missing=()

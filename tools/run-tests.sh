@@ -17,7 +17,11 @@ fi
 ctest_cmd=(ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600)
 
 if [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "${ctest_cmd[@]}"
+    # No window manager runs there, so the atoms it would create are made first (and -noreset keeps them
+    # between test processes): JUCE windows need them.
+    prime="$build/standalone/x11/tovra-prime-x11-atoms"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+        bash -c 'if [ -x "$0" ]; then "$0"; fi; exec "$@"' "$prime" "${ctest_cmd[@]}"
 else
     "${ctest_cmd[@]}"
 fi

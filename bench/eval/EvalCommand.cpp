@@ -1,16 +1,18 @@
 // tovra-eval --out DIR [--block N] [--records] [--json] FILE...
 //
-// Runs each audio file (WAV, FLAC or any format JUCE reads) through the tracker in blocks of N samples
-// (default 128) at the file's own sample rate and writes DIR/<name>.csv (the notes) and, with --records,
-// DIR/<name>.records.csv (every record with its block). Multi-channel files are tracked on their first
-// channel. Prints one summary line (or JSON with --json): audio seconds, tracker CPU seconds, their ratio.
+// Runs each audio file (WAV, FLAC or any format JUCE reads) through the whole plug-in processor (tracker,
+// MIDI stage, internal instrument; the values of a new default preset) in blocks of N samples
+// (default 128) at the file's own sample rate, reading the notes from the processor's MIDI buffer. Writes
+// DIR/<name>.csv (the notes) and, with --records, DIR/<name>.records.csv (every message with its block).
+// Multi-channel files are tracked on their first channel. Prints one summary line (or JSON with --json):
+// audio seconds, CPU seconds of the conversion, their ratio.
 // Exit status: 0 when every file was converted, 1 when some failed, 2 on a usage error.
 
 #include "EvalCommand.h"
 
 #include "BlockRunner.h"
 #include "EvalOutput.h"
-#include "TrackerConverter.h"
+#include "ProcessorConverter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -151,7 +153,7 @@ int runEvalCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
 
     EvalTotals totals;
     std::set<std::string> namesWritten;
-    TrackerConverter converter;
+    ProcessorConverter converter;
     for (const auto& path : options.files)
     {
         const juce::File file = cwd.getChildFile(juce::String(path));

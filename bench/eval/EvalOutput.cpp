@@ -39,7 +39,7 @@ bool writeRecordsCsv(const std::string& path, const std::vector<BlockRecord>& re
 std::string summaryLine(const EvalTotals& t)
 {
     return std::to_string(t.files) + " files, " + format("%.3f", t.audioSeconds) + " s of audio, "
-           + format("%.4f", t.cpuSeconds) + " s CPU in the tracker, real-time factor "
+           + format("%.4f", t.cpuSeconds) + " s CPU in the processor, real-time factor "
            + format("%.1f", t.realTimeFactor()) + (t.failedFiles > 0 ? ", " + std::to_string(t.failedFiles) + " files failed" : "");
 }
 

@@ -1,0 +1,82 @@
+#pragma once
+// The MIDI stage: transposes, caps, snaps to a key and scale, adds chord notes, scales pitch bends, and
+// releases every note it sent when the tracker ends a note.
+//
+// Threads:
+//  - processMidiEvents (and everything it calls): audio thread only.
+//  - openMidiOutput, construction, destruction: message thread.
+//  - lastNote, lastVelocity: written by the audio thread, read by anyone (atomics).
+//  - outputDeviceNames: written by the constructor only.
+// openMidiOutput may run while the audio thread sends: the audio thread never blocks on it and never
+// touches a device that is being or has been deleted (it skips the device for the block instead).
+#include "MIDI_Interface.h"
+#include "MidiOutputPort.h"
+
+#include <atomic>
+#include <memory>
+
+class MIDI_Backend : public MIDI_Interface
+{
+public:
+    // Uses JUCE's MIDI output devices.
+    MIDI_Backend();
+    // Uses the given device factory (tests pass a recording fake).
+    explicit MIDI_Backend (std::unique_ptr<MidiOutputPortFactory> portFactory);
+    ~MIDI_Backend() override;
+
+    void processMidiEvents (MidiEventRecord* events, uint16_t count, juce::MidiBuffer* buffer,
+                            int key, int mode, const int* chordDegrees, int outputChannel,
+                            float bendRange, int velocityLimit, int transposition) override;
+
+    // Message thread: closes the open device, then opens device `index` of outputDeviceNames
+    // (a negative index leaves no device open).
+    void openMidiOutput (int index);
+
+    // Message thread: true when a device is open.
+    bool hasOpenMidiOutput() const;
+
+    std::atomic<int> lastNote { 0 };     // last root note-on sent (after transposition and snapping)
+    std::atomic<int> lastVelocity { 0 }; // its velocity; 0 after every tracker note-off
+
+    // Values of the current block (audio thread).
+    int velocityLimit = 127;
+    int transposition = 0;
+    float bendRange = 2.0f;
+    int outputChannel = 1;
+    int key = 2;
+    int mode = 1;
+    int chordDegrees[5] = { 0, 0, 0, 0, 0 };
+    int builtKey = 0;
+    int builtMode = 0;
+    juce::MidiBuffer* hostBuffer = nullptr;
+    juce::MidiBuffer heldNotes; // every note-on sent since the last release
+
+    // One octave of the current scale: degree d has pitch class scaleTable[d]; the next degree lies
+    // scaleSteps[d] semitones higher.
+    static constexpr int majorSteps[7] = { 2, 2, 1, 2, 2, 2, 1 };
+    int scaleTable[12] = {};
+    int scaleSteps[12] = {};
+    int scaleSize = 7;
+    bool scaleBuilt = false; // until a mode 1 to 8 arrives there is no scale: notes pass unsnapped
+
+private:
+    void buildScale();
+    void handleEvent (const MidiEventRecord& record);
+    void transposeNote (juce::MidiMessage& m) const;
+    void capVelocity (juce::MidiMessage& m) const;
+    void scalePitchBend (juce::MidiMessage& m) const;
+    int snapToScale (juce::MidiMessage& m) const;
+    void sendChord (const juce::MidiMessage& m, int degree);
+    void sendMidiMessage (const juce::MidiMessage& m);
+    void flushHeldNotes();
+
+    // Device hand-over. `portBusy` is held by the audio thread for a block's sends (taken only when
+    // free, never waited for) and by the message thread for the pointer swap (waited for, which lasts
+    // at most one block's sends).
+    std::unique_ptr<MidiOutputPortFactory> factory;
+    std::unique_ptr<MidiOutputPort> midiOutput;
+    mutable std::atomic<bool> portBusy { false };
+    MidiOutputPort* blockPort = nullptr; // the device the current block sends to (audio thread)
+
+    JUCE_DECLARE_NON_COPYABLE (MIDI_Backend)
+};

@@ -1,0 +1,144 @@
+#include "TovraAudioProcessor.h"
+
+#if TOVRA_STANDALONE
+ #include "ExternalSynthFiles.h"
+#endif
+
+#include "PresetFiles.h"
+#include "tovra_lookandfeel.h"
+
+
+juce::AudioProcessor::BusesProperties TovraAudioProcessor::stereoMainBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+TovraAudioProcessor::TovraAudioProcessor()
+    : juce::AudioProcessor (stereoMainBuses())
+{
+    // Without a home folder or rights the program still starts, just without the lock file.
+    PresetFiles::createLockFileIfMissing();
+
+    midiBackend = std::make_unique<MIDI_Backend>();
+    pitchTracker = std::make_unique<PitchTracker> (44100);
+
+    addTo (*this);
+
+    inputPeak = 0.0f;
+    samplerEngine = std::make_unique<SamplerEngine>();
+    presetName = std::make_unique<juce::String> (PresetFiles::defaultPresetName);
+
+    readSettingsFile();
+
+    lookAndFeel = std::make_unique<tovra_lookandfeel>();
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+
+    samplerEngine->selectInstrument (intValueOf (*synthSoundParam));
+
+#if TOVRA_STANDALONE
+    // With a known-plug-in list from an earlier run, the folders are scanned again for new or changed
+    // plug-ins before the program's window shows.
+    externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
+
+    if (ExternalSynthFiles::knownPluginListFile().exists())
+        externalSynthManager->scanForPlugins();
+#endif
+}
+
+TovraAudioProcessor::~TovraAudioProcessor()
+{
+    // Windows created later must not find a deleted look-and-feel as their default.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    lookAndFeel.reset();
+
+    settingsXml.reset();
+    trackerEvents.reset();
+    presetName.reset();
+    samplerEngine.reset();
+#if TOVRA_STANDALONE
+    externalSynthBuffer.reset();
+    externalSynthManager.reset();   // unloads the hosted instrument and closes its window first
+#endif
+    {
+        const juce::ScopedLock lock (trackerLock);
+        pitchTracker.reset();
+    }
+    midiBackend.reset();
+}
+
+//==============================================================================
+const juce::String TovraAudioProcessor::getName() const
+{
+#if TOVRA_STANDALONE
+    return "Tovra";
+#else
+    return "Tovra_Kelm";
+#endif
+}
+
+bool TovraAudioProcessor::producesMidi() const
+{
+#if TOVRA_STANDALONE
+    return false;
+#else
+    return true;
+#endif
+}
+
+bool TovraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+#if TOVRA_STANDALONE
+    juce::ignoreUnused (layouts);
+    return true;
+#else
+    // One in with one out, or two in with two out.
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    return in == out && (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
+#endif
+}
+
+juce::AudioProcessorEditor* TovraAudioProcessor::createEditor()
+{
+    // The editor arrives with the user interface.
+    return nullptr;
+}
+
+bool TovraAudioProcessor::hasEditor() const
+{
+    return false;
+}
+
+//==============================================================================
+void TovraAudioProcessor::applySettings()
+{
+    samplerEngine->selectInstrument (intValueOf (*synthSoundParam));
+
+    const juce::ScopedLock lock (trackerLock);
+    copySettingsInto (*pitchTracker);
+}
+
+void TovraAudioProcessor::copySettingsInto (PitchTracker& tracker) const
+{
+    tracker.confidenceThreshold = confidenceParam->get();
+    tracker.referenceLevel = gainParam->get();
+    tracker.bendsEnabled = boolValueOf (*bendsParam);
+    tracker.legatoEnabled = boolValueOf (*legatoParam);
+    tracker.convFilterEnabled = boolValueOf (*convFilterParam);
+}
+
+#if TOVRA_STANDALONE
+void TovraAudioProcessor::loadExternalSynth (int index)
+{
+    externalSynthManager->instantiateExternalSynth (index, getSampleRate(), getBlockSize());
+}
+#endif
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TovraAudioProcessor();
+}

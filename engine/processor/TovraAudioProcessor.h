@@ -1,0 +1,137 @@
+#pragma once
+// The system's audio processor: owns the parameters, the pitch tracker, the MIDI stage, the internal
+// sampler and the current preset, and runs the road of every audio block (tracker -> MIDI stage ->
+// outputs and internal instrument).
+//
+// Built two ways (compile definition TOVRA_STANDALONE): the plug-in ("Tovra_Kelm", produces MIDI, mono
+// or stereo main buses) and the standalone program's processor ("Tovra", produces no MIDI).
+//
+// Threads:
+//  - Construction, destruction, presets, applySettings: the message thread (a host thread in plug-ins).
+//  - prepareToPlay / releaseResources: the thread that starts or stops audio, never during a block.
+//  - processBlock: the audio thread. It allocates nothing, takes no lock and never logs.
+//  - pitchTracker is replaced by prepareToPlay. Other threads (the editor's timer and controls) must hold
+//    trackerLock while they use it; the audio thread needs no lock because preparation never overlaps a
+//    block. Use `withTracker` for short reads.
+//  - inputPeak: raised by the audio thread, read and reset by the editor (atomic).
+#include "MIDI_Backend.h"
+#include "MidiEventRecord.h"
+#include "PitchTracker.h"
+#include "SamplerEngine.h"
+#include "TovraParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#if TOVRA_STANDALONE
+ #include "ExternalSynthManager.h"
+#endif
+
+#include <atomic>
+#include <memory>
+
+class tovra_lookandfeel;
+
+class TovraAudioProcessor : public juce::AudioProcessor,
+                            public TovraParameters
+{
+public:
+    TovraAudioProcessor();
+    ~TovraAudioProcessor() override;
+
+    //==========================================================================
+    // Audio
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==========================================================================
+    // Identity and host answers
+    const juce::String getName() const override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    // Hosts keep nothing of the plug-in: every start comes from the default preset.
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+    void setCurrentProgramStateInformation (const void*, int) override {}
+    JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+    const juce::String getInputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    const juce::String getOutputChannelName (int channelIndex) const override { return juce::String (channelIndex + 1); }
+    bool isInputChannelStereoPair (int) const override { return true; }
+    bool isOutputChannelStereoPair (int) const override { return true; }
+    JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+    bool silenceInProducesSilenceOut() const override { return false; }
+
+    //==========================================================================
+    // Settings and presets (message thread)
+
+    // Pushes the parameter values into the tracker and selects the internal instrument.
+    void applySettings();
+
+    // Loads the preset named by presetName into the parameters (or saves the current values under that
+    // name when its file is missing), then applySettings. False when nothing could be loaded or written.
+    bool readSettingsFile();
+    // Saves the current values as the preset named by presetName. False when the name is refused or
+    // the file could not be written; the preset that was there stays as it was.
+    bool writeSettingsFile();
+    // True when some parameter differs from the preset last read or written (or there is none).
+    bool parametersDifferFromPreset();
+
+    // Runs fn (PitchTracker&) with the current tracker, holding trackerLock. For other threads than the
+    // audio thread.
+    template <typename Fn>
+    auto withTracker (Fn&& fn)
+    {
+        const juce::ScopedLock lock (trackerLock);
+        return fn (*pitchTracker);
+    }
+
+#if TOVRA_STANDALONE
+    // Asks the external-instrument manager to load entry `index` of its known-plug-in list.
+    void loadExternalSynth (int index);
+#endif
+
+    //==========================================================================
+    std::atomic<float> inputPeak { 0.0f };
+    std::unique_ptr<MIDI_Backend> midiBackend;
+    std::unique_ptr<PitchTracker> pitchTracker;
+    juce::CriticalSection trackerLock;
+#if TOVRA_STANDALONE
+    // The hosted instrument's manager (declared before the buffer, so that it is deleted after it). Its
+    // pluginInstance is read by the audio thread under the callback lock; see ExternalSynthManager.h.
+    std::unique_ptr<ExternalSynthManager> externalSynthManager;
+    std::unique_ptr<juce::AudioBuffer<float>> externalSynthBuffer; // the hosted instrument renders into it
+#endif
+    std::unique_ptr<SamplerEngine> samplerEngine;
+    std::unique_ptr<juce::String> presetName;
+    std::unique_ptr<MidiEventRecord[]> trackerEvents;
+    std::unique_ptr<tovra_lookandfeel> lookAndFeel;
+    std::unique_ptr<juce::XmlElement> settingsXml;
+
+    // Largest block size of the last preparation (0 before the first).
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+
+private:
+    static BusesProperties stereoMainBuses();
+    void copySettingsInto (PitchTracker& tracker) const;
+    void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
+    void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+
+    // Made at preparation, so that no block allocates.
+    int preparedBlockSize = 0;
+    int trackerEventCapacity = 0;
+    juce::AudioBuffer<float> workBuffer;
+    juce::MidiBuffer pieceMidi, oversizedBlockMidi;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovraAudioProcessor)
+};

@@ -1,0 +1,160 @@
+// Preparation and the road of one audio block.
+#include "TovraAudioProcessor.h"
+
+
+namespace
+{
+// The MIDI stage takes a 16-bit record count and the tracker writes up to four records per sample, so
+// one piece of a block is at most this long.
+constexpr int maxPieceLength = 16383;
+constexpr int maxEventsPerSample = 4;
+
+// Room for the MIDI of one block, so that adding the block's notes does not allocate.
+constexpr size_t midiBytesReserved = 8192;
+} // namespace
+
+void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    const int blockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+
+    // The new tracker is complete, settings included, before any other thread can see it; the old one is
+    // deleted only once nobody holding trackerLock can still be using it.
+    auto newTracker = std::make_unique<PitchTracker> ((int) sampleRate);
+    copySettingsInto (*newTracker);
+    {
+        const juce::ScopedLock lock (trackerLock);
+        std::swap (pitchTracker, newTracker);
+    }
+    newTracker.reset();
+
+    applySettings();
+
+    const int pieceLength = juce::jmin (blockSize, maxPieceLength);
+    trackerEventCapacity = maxEventsPerSample * pieceLength;
+    trackerEvents.reset (new MidiEventRecord[(size_t) trackerEventCapacity]()); // zeroed
+    workBuffer.setSize (1, pieceLength, false, true, false);
+    pieceMidi.ensureSize (midiBytesReserved);
+    oversizedBlockMidi.ensureSize (midiBytesReserved);
+    preparedBlockSize = pieceLength;
+
+    samplerEngine->setSampleRate (sampleRate);
+
+#if TOVRA_STANDALONE
+    externalSynthBuffer = std::make_unique<juce::AudioBuffer<float>> (513, blockSize);
+
+    if (auto* instance = externalSynthManager->pluginInstance.load())
+        instance->prepareToPlay (sampleRate, blockSize);
+#endif
+}
+
+void TovraAudioProcessor::releaseResources()
+{
+    // Everything stays until the next preparation or destruction.
+}
+
+void TovraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    if (preparedBlockSize == 0)
+    {
+        // Not prepared (hosts must prepare first): nothing to run the block with.
+        buffer.clear();
+        return;
+    }
+
+    if (numSamples <= preparedBlockSize)
+        processPiece (buffer, midiMessages, numSamples);
+    else
+        processOversizedBlock (buffer, midiMessages);
+}
+
+// A block longer than the preparation announced: processed in pieces of the prepared size, so nothing is
+// written past the buffers made for that size. Each piece's notes go out at the piece's first sample.
+void TovraAudioProcessor::processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    const int numSamples = buffer.getNumSamples();
+    oversizedBlockMidi.clear();
+
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+
+        // Refers to the caller's channels; up to 32 channels this needs no allocation.
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+
+        pieceMidi.clear();
+        pieceMidi.addEvents (midiMessages, start, length, -start);
+        processPiece (piece, pieceMidi, length);
+        oversizedBlockMidi.addEvents (pieceMidi, 0, length, start);
+    }
+
+    midiMessages.swapWith (oversizedBlockMidi);
+    oversizedBlockMidi.clear();
+}
+
+void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int n)
+{
+    int chordDegrees[5];
+    for (int i = 0; i < 5; ++i)
+        chordDegrees[i] = intValueOf (*chordParams[i]);
+
+    const int numChannels = buffer.getNumChannels();
+    const int numInputs = juce::jmin (getMainBusNumInputChannels(), numChannels);
+    const int numOutputs = juce::jmin (getMainBusNumOutputChannels(), numChannels);
+
+    // Output channels without an input channel hold garbage: clear them first.
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+        buffer.clear (ch, 0, n);
+
+    // The tracked mono input: with a stereo input the channel switch picks left or right.
+    int trackedChannel = 0;
+    if (getMainBusNumInputChannels() == 2 && numChannels >= 2 && ! boolValueOf (*channel1Param))
+        trackedChannel = 1;
+
+    if (numChannels > 0)
+        workBuffer.copyFrom (0, 0, buffer, trackedChannel, 0, n);
+    else
+        workBuffer.clear (0, 0, n);
+
+    int eventCount = 0;
+    pitchTracker->processSamples (n, trackerEvents.get(), workBuffer.getReadPointer (0), eventCount, trackerEventCapacity);
+
+    midiBackend->processMidiEvents (trackerEvents.get(), (uint16_t) juce::jlimit (0, 65535, eventCount), &midiMessages,
+                                    intValueOf (*keyParam), intValueOf (*modeParam), chordDegrees,
+                                    intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
+
+    const float magnitude = workBuffer.getMagnitude (0, 0, n);
+    if (magnitude > inputPeak.load (std::memory_order_relaxed))
+        inputPeak.store (magnitude, std::memory_order_relaxed);
+
+    if (boolValueOf (*wetParam))
+        for (int ch = 0; ch < numOutputs; ++ch)
+            buffer.copyFrom (ch, 0, workBuffer, 0, 0, n);
+
+    const int synthSound = intValueOf (*synthSoundParam);
+    if (synthSound != SamplerEngine::inputThrough)
+        for (int ch = 0; ch < numOutputs; ++ch)
+            buffer.clear (ch, 0, n);
+
+    if (synthSound != SamplerEngine::noInstrument && ! samplerEngine->disabled.load())
+        samplerEngine->renderBlock (buffer, midiMessages, n);
+
+#if TOVRA_STANDALONE
+    // The hosted instrument plays the same MIDI and replaces output channels 0 and 1 (channel 0 alone when
+    // the buffer has one). The manager publishes and removes instances under the callback lock that is
+    // held around this block, so the instance read here stays valid until the block ends.
+    if (auto* instance = externalSynthManager->pluginInstance.load())
+    {
+        // Exactly this block's length: rendering more would run the instrument ahead of the audio and
+        // cut its output at every block. Shrinking keeps the allocation (no allocation here).
+        externalSynthBuffer->setSize (externalSynthBuffer->getNumChannels(), n, false, false, true);
+        instance->processBlock (*externalSynthBuffer, midiMessages);
+
+        for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+            buffer.copyFrom (ch, 0, *externalSynthBuffer, ch, 0, n);
+    }
+#endif
+}

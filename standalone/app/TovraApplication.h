@@ -1,0 +1,29 @@
+#pragma once
+
+#include "StandaloneFilterWindow.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/* The standalone program: opens the main window, picks the audio device, and closes the window at
+   shut-down. Message thread only. */
+class TovraApplication : public juce::JUCEApplication
+{
+public:
+    TovraApplication() = default;
+
+    const juce::String getApplicationName() override       { return "Tovra_Standalone"; }
+    const juce::String getApplicationVersion() override    { return "1.0.0"; }
+    bool moreThanOneInstanceAllowed() override             { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String&) override {}
+    void systemRequestedQuit() override                    { quit(); }
+
+    std::unique_ptr<StandaloneFilterWindow> filterWindow;
+};
+
+/** Builds the main window and shows it, as the program does at start. */
+std::unique_ptr<StandaloneFilterWindow> openMainWindow();

@@ -1,0 +1,244 @@
+#include "ExternalSynthManager.h"
+#include "ExternalSynthFiles.h"
+
+namespace
+{
+    const char* const firstScanTitle = "Scanning plugins for the first time";
+
+    juce::String describeFolders (const juce::FileSearchPath& path)
+    {
+        juce::StringArray names;
+
+        for (int i = 0; i < path.getNumPaths(); ++i)
+            names.add (path[i].getFullPathName());
+
+        if (names.size() <= 1)
+            return names.joinIntoString ({});
+
+        auto last = names[names.size() - 1];
+        names.remove (names.size() - 1);
+        return names.joinIntoString (", ") + " or " + last;
+    }
+}
+
+ExternalSynthManager::ExternalSynthManager (const juce::AudioProcessor& hostProcessor)
+    : juce::ThreadWithProgressWindow ("Scanning plugin:", false, false),
+      host (hostProcessor)
+{
+}
+
+ExternalSynthManager::~ExternalSynthManager()
+{
+    unloadExternalSynth();
+    scanner.reset();   // refers to knownPlugins and to a format, so it goes first
+}
+
+//==============================================================================
+void ExternalSynthManager::registerFormatsOnce()
+{
+    if (pluginFormatManager.getNumFormats() == 0)
+        pluginFormatManager.addDefaultFormats();
+}
+
+juce::String ExternalSynthManager::getFirstScanMessage()
+{
+    registerFormatsOnce();
+
+    juce::StringArray whereToPut;
+
+    for (auto* format : pluginFormatManager.getFormats())
+    {
+        auto folders = describeFolders (format->getDefaultLocationsToSearch());
+
+        if (folders.isNotEmpty())
+            whereToPut.add (folders + " for " + (format->getName() == "VST3" ? juce::String ("VST 3")
+                                                                             : format->getName())
+                            + " plugins");
+    }
+
+    return "Depending on the number of software instruments you have, this might take a while. "
+           "If Tovra crashes due to a bad plugin, simply restart Tovra until all plugins passes. "
+           "Press OK to start the scan. "
+           "Please make sure that your plugins are available in "
+         + whereToPut.joinIntoString (" and ")
+         + ". If you use another location, simply add a shortcut to that location in those folders.";
+}
+
+void ExternalSynthManager::scanForPlugins()
+{
+    auto listFile = ExternalSynthFiles::knownPluginListFile();
+    auto deadMansPedal = ExternalSynthFiles::deadMansPedalFile();
+
+    if (! deadMansPedal.exists())
+        deadMansPedal.create();
+
+    if (listFile.exists())
+    {
+        // A list that cannot be read starts empty; the scan below writes a fresh one.
+        if (auto xml = juce::XmlDocument::parse (listFile))
+            knownPlugins.recreateFromXml (*xml);
+        else
+        {
+            knownPlugins.clear();
+            knownPlugins.clearBlacklistedFiles();
+        }
+    }
+    else
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::NoIcon,
+                                           firstScanTitle,
+                                           getFirstScanMessage());
+    }
+
+    registerFormatsOnce();
+
+    for (auto* format : pluginFormatManager.getFormats())
+        scanFormat (*format);
+}
+
+void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
+{
+    auto folders = format.getDefaultLocationsToSearch();
+    auto deadMansPedal = ExternalSynthFiles::deadMansPedalFile();
+
+    // Only a format that has files to try writes the list; an empty format leaves the file as it is.
+    formatHasFiles = ! format.searchPathsForPlugins (folders, true, false).isEmpty();
+
+    auto next = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, folders,
+                                                                true, deadMansPedal, false);
+    scanner = std::move (next);
+
+    runThread();
+}
+
+void ExternalSynthManager::run()
+{
+    if (! formatHasFiles)
+        return;
+
+    for (;;)
+    {
+        const bool moreFiles = scanner->scanNextFile (true, pluginBeingScanned);
+
+        if (pluginBeingScanned.isNotEmpty())
+            setStatusMessage (pluginBeingScanned);
+
+        // Written after every file, the last one included: a crash in the next file keeps this result.
+        saveKnownPluginList();
+
+        if (! moreFiles || threadShouldExit())
+            break;
+    }
+}
+
+void ExternalSynthManager::saveKnownPluginList()
+{
+    if (auto xml = knownPlugins.createXml())
+    {
+        juce::XmlElement::TextFormat format;
+        format.customEncoding = "UTF-8";
+        xml->writeTo (ExternalSynthFiles::knownPluginListFile(), format);
+    }
+}
+
+//==============================================================================
+void ExternalSynthManager::instantiateExternalSynth (int index, double sampleRate, int blockSize)
+{
+    auto types = knownPlugins.getTypes();
+
+    pluginBlockSize = blockSize;
+    pluginSampleRate = sampleRate;
+
+    if (! juce::isPositiveAndBelow (index, types.size()))
+        return;
+
+    // The completion may arrive after this manager is gone; the instance is then simply deleted.
+    juce::WeakReference<ExternalSynthManager> owner (this);
+
+    pluginFormatManager.createPluginInstanceAsync (
+        types.getReference (index), sampleRate, blockSize,
+        [owner] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
+        {
+            if (auto* manager = owner.get())
+                manager->externalSynthInstantiated (std::move (instance), error);
+        });
+}
+
+void ExternalSynthManager::prepareForCurrentFormat (juce::AudioPluginInstance& instance)
+{
+    // The host may have been prepared again (another device rate or buffer size) since the load was
+    // started; the new instance must run at what the host runs at now.
+    if (host.getSampleRate() > 0.0 && host.getBlockSize() > 0)
+    {
+        pluginSampleRate = host.getSampleRate();
+        pluginBlockSize = host.getBlockSize();
+    }
+
+    instance.prepareToPlay (pluginSampleRate, pluginBlockSize);
+}
+
+void ExternalSynthManager::installWindowFor (juce::AudioPluginInstance& instance)
+{
+    pluginWindow = std::make_unique<PluginWindow> (instance.getName());
+
+    if (auto* editor = instance.createEditorIfNeeded())
+        pluginWindow->setContentOwned (editor, true);
+
+    pluginWindow->setVisible (true);
+}
+
+void ExternalSynthManager::externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
+                                                      const juce::String& error)
+{
+    if (instance == nullptr)
+    {
+        juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
+                                           TRANS ("Couldn't create filter"),
+                                           error);
+        return;
+    }
+
+    unloadExternalSynth();
+
+    // Not yet visible to the audio thread, so it is prepared without the lock.
+    prepareForCurrentFormat (*instance);
+
+    {
+        const juce::ScopedLock sl (host.getCallbackLock());
+        pluginInstance.store (instance.release());
+    }
+
+    installWindowFor (*pluginInstance.load());
+}
+
+void ExternalSynthManager::unloadExternalSynth()
+{
+    std::unique_ptr<juce::AudioPluginInstance> old;
+
+    {
+        // Once it is out of the pointer under the callback lock, no block can reach it any more:
+        // a block reads the pointer only while it holds the same lock.
+        const juce::ScopedLock sl (host.getCallbackLock());
+        old.reset (pluginInstance.exchange (nullptr));
+    }
+
+    if (old != nullptr)
+    {
+        old->releaseResources();
+
+        // The editor goes before its processor.
+        if (pluginWindow != nullptr)
+            pluginWindow->clearContentComponent();
+
+        if (auto* editor = old->getActiveEditor())
+            delete editor;
+
+        old.reset();
+    }
+
+    if (pluginWindow != nullptr)
+    {
+        pluginWindow->closeButtonPressed();
+        pluginWindow.reset();
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "PluginWindow.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <memory>
+
+/* Finds VST and VST 3 plug-ins, keeps them in the known-plug-in list file, and hosts one instrument
+   whose sound the host processor renders in its audio callback.
+
+   The host processor is used only for three things: its callback lock (held around every block that may
+   render `pluginInstance`), and its current sample rate and block size (to prepare a new instance).
+
+   Threads:
+   - Message thread: construction, destruction, scanForPlugins, instantiateExternalSynth,
+     externalSynthInstantiated, unloadExternalSynth, pluginWindow, knownPlugins outside a scan.
+   - Scan thread (started by scanForPlugins, which waits for it in a modal loop): run, saveKnownPluginList.
+   - Audio thread: may read `pluginInstance` and render that instance, only while it holds the host's
+     callback lock. An instance becomes visible there only after its prepareToPlay, and an instance that
+     was visible is released and deleted only after it was taken out under that lock, so no block ever
+     runs on an unprepared, released or deleted instance. */
+class ExternalSynthManager : public juce::ThreadWithProgressWindow
+{
+public:
+    explicit ExternalSynthManager (const juce::AudioProcessor& hostProcessor);
+    ~ExternalSynthManager() override;
+
+    /** Reads the list file (if any), then scans the default folders of each format behind a progress
+        window and returns when the list is complete. Shows the first-scan message when no list file
+        exists yet. */
+    void scanForPlugins();
+
+    /** Writes knownPlugins to the list file, replacing it whole. */
+    void saveKnownPluginList();
+
+    /** The scan thread: tries every file of the current scanner, writing the list after each one. */
+    void run() override;
+
+    /** Starts loading the plug-in at `index` of knownPlugins. The instance is prepared and installed
+        later, by externalSynthInstantiated on the message thread. An index naming no plug-in does
+        nothing. */
+    void instantiateExternalSynth (int index, double sampleRate, int blockSize);
+
+    /** Completion of a load: installs the new instance (after unloading any installed one) and opens its
+        editor, or shows "Couldn't create filter" with the error text. */
+    void externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
+                                    const juce::String& error);
+
+    /** Removes the hosted instrument and its window, if any. */
+    void unloadExternalSynth();
+
+    /** The first-scan message, naming the folders that the scan searches on this platform. */
+    juce::String getFirstScanMessage();
+
+    std::unique_ptr<juce::PluginDirectoryScanner> scanner;
+    juce::KnownPluginList knownPlugins;
+    juce::AudioPluginFormatManager pluginFormatManager;
+
+    /** The installed instrument (owned), or null. Read by the audio thread under the host's callback lock. */
+    std::atomic<juce::AudioPluginInstance*> pluginInstance { nullptr };
+
+    /** The instrument's editor window; exists exactly while an instrument is installed. */
+    std::unique_ptr<PluginWindow> pluginWindow;
+
+    double pluginSampleRate = 44100.0;
+    int pluginBlockSize = 512;
+
+    /** Name of the plug-in the scanner tried last (scan thread). */
+    juce::String pluginBeingScanned;
+
+private:
+    void registerFormatsOnce();
+    void scanFormat (juce::AudioPluginFormat& format);
+    void prepareForCurrentFormat (juce::AudioPluginInstance& instance);
+    void installWindowFor (juce::AudioPluginInstance& instance);
+
+    const juce::AudioProcessor& host;
+    bool formatHasFiles = false;   // written before the scan thread starts, read by it
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ExternalSynthManager)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExternalSynthManager)
+};

@@ -1,0 +1,169 @@
+// The plug-in scan against real plug-in files: the list file, the dead-man's-pedal file, the first-scan
+// message and unreadable list files.
+#include "ExternalSynthFiles.h"
+#include "ExternalSynthManager.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace tovra_test;
+
+namespace
+{
+const char* const firstScanTitle = "Scanning plugins for the first time";
+
+juce::File fixtureBundle (const char* name)
+{
+    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
+}
+
+bool listHolds (const juce::KnownPluginList& list, const juce::String& name)
+{
+    for (auto& d : list.getTypes())
+        if (d.name == name)
+            return true;
+    return false;
+}
+
+// True when a format's default folders outside HOME hold plug-ins on this machine.
+bool systemFoldersHoldPlugins (ExternalSynthManager& manager)
+{
+    manager.getFirstScanMessage();   // registers the formats
+    for (auto* format : manager.pluginFormatManager.getFormats())
+        if (! format->searchPathsForPlugins (format->getDefaultLocationsToSearch(), true).isEmpty())
+            return true;
+    return false;
+}
+
+class ExternalSynthScan : public ::testing::Test
+{
+protected:
+    ScopedTemporaryHome home;
+    HostStandIn host;
+    AlertCloser closer { { firstScanTitle, "Couldn't create filter" } };
+};
+}
+
+TEST_F (ExternalSynthScan, FirstScanShowsMessageWritesListAndPedal)
+{
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+    installFixture (fixtureBundle ("TovraBrokenSynth.vst3"), home.vst3Folder());
+
+    ExternalSynthManager manager (host);
+    manager.scanForPlugins();
+
+    EXPECT_EQ (closer.closedTitles, juce::StringArray (firstScanTitle));
+    ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().existsAsFile());
+    ASSERT_TRUE (ExternalSynthFiles::deadMansPedalFile().existsAsFile());
+    EXPECT_TRUE (ExternalSynthFiles::deadMansPedalFile().loadFileAsString().trim().isEmpty());   // nothing noted
+
+    ASSERT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
+    for (auto& d : manager.knownPlugins.getTypes())
+        if (d.name == "Tovra Test Synth")
+            EXPECT_TRUE (d.isInstrument);
+
+    // A file that fails to load without crashing is not listed and is tried again next time.
+    EXPECT_TRUE (manager.knownPlugins.getBlacklistedFiles().isEmpty());
+
+    // The file holds what the scan found.
+    juce::KnownPluginList reread;
+    auto xml = juce::XmlDocument::parse (ExternalSynthFiles::knownPluginListFile());
+    ASSERT_NE (xml, nullptr);
+    reread.recreateFromXml (*xml);
+    EXPECT_TRUE (listHolds (reread, "Tovra Test Synth"));
+    EXPECT_TRUE (ExternalSynthFiles::knownPluginListFile().loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+TEST_F (ExternalSynthScan, LaterScansReadTheListAndAddNewPluginsWithoutTheMessage)
+{
+    ExternalSynthManager manager (host);
+    manager.scanForPlugins();                 // nothing to find yet
+    EXPECT_EQ (closer.closedTitles.size(), 1);
+    const int formats = manager.pluginFormatManager.getNumFormats();
+
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+    manager.scanForPlugins();                 // still no list file: first-scan message again
+    EXPECT_EQ (closer.closedTitles.size(), 2);
+    EXPECT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
+
+    // A fresh manager, as at the next start: reads the file, shows no message.
+    ExternalSynthManager next (host);
+    next.scanForPlugins();
+    EXPECT_EQ (closer.closedTitles.size(), 2);
+    EXPECT_TRUE (listHolds (next.knownPlugins, "Tovra Test Synth"));
+
+    // A second scan in the same run registers no format twice.
+    manager.scanForPlugins();
+    EXPECT_EQ (manager.pluginFormatManager.getNumFormats(), formats);
+}
+
+TEST_F (ExternalSynthScan, NoPluginsWritesNoListButCreatesThePedal)
+{
+    ExternalSynthManager manager (host);
+    if (systemFoldersHoldPlugins (manager))
+        GTEST_SKIP() << "this machine has plug-ins in its system folders";
+
+    manager.scanForPlugins();
+    EXPECT_FALSE (ExternalSynthFiles::knownPluginListFile().exists());
+    EXPECT_TRUE (ExternalSynthFiles::deadMansPedalFile().existsAsFile());
+    EXPECT_EQ (manager.knownPlugins.getNumTypes(), 0);
+}
+
+TEST_F (ExternalSynthScan, UnreadableListFileStartsEmptyAndIsRewritten)
+{
+    struct Case { const char* what; std::function<void (const juce::File&)> make; bool rewritable; };
+    const Case cases[] = {
+        { "empty file",  [] (const juce::File& f) { f.create(); }, true },
+        { "cut short",   [] (const juce::File& f) { f.replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS><PLUGIN name="); }, true },
+        { "binary junk", [] (const juce::File& f) { f.replaceWithData ("\x00\xff\x13\x37", 4); }, true },
+        { "other XML",   [] (const juce::File& f) { f.replaceWithText ("<SOMETHING_ELSE a=\"1\"/>"); }, true },
+        { "a folder",    [] (const juce::File& f) { f.createDirectory(); }, false },
+    };
+
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto listFile = ExternalSynthFiles::knownPluginListFile();
+        listFile.deleteRecursively();
+        listFile.getParentDirectory().createDirectory();
+        c.make (listFile);
+
+        ExternalSynthManager manager (host);
+        manager.knownPlugins.addToBlacklist ("stale entry from before");
+        manager.scanForPlugins();
+
+        EXPECT_EQ (closer.closedTitles.size(), 0);   // the file exists, so this is no first scan
+        EXPECT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
+        EXPECT_FALSE (manager.knownPlugins.getBlacklistedFiles().contains ("stale entry from before"));
+
+        if (c.rewritable)
+        {
+            auto xml = juce::XmlDocument::parse (listFile);
+            ASSERT_NE (xml, nullptr);
+            EXPECT_TRUE (xml->hasTagName ("KNOWNPLUGINS"));
+        }
+    }
+}
+
+TEST_F (ExternalSynthScan, FirstScanMessageNamesTheFoldersSearchedHere)
+{
+    ExternalSynthManager manager (host);
+    auto message = manager.getFirstScanMessage();
+
+    EXPECT_TRUE (message.startsWith ("Depending on the number of software instruments you have, this might take a while. "
+                                     "If Tovra crashes due to a bad plugin, simply restart Tovra until all plugins passes. "
+                                     "Press OK to start the scan. Please make sure that your plugins are available in "));
+    EXPECT_TRUE (message.endsWith (". If you use another location, simply add a shortcut to that location in those folders."));
+    EXPECT_FALSE (message.contains ("C:\\"));
+
+    for (auto* format : manager.pluginFormatManager.getFormats())
+    {
+        auto folders = format->getDefaultLocationsToSearch();
+        for (int i = 0; i < folders.getNumPaths(); ++i)
+            EXPECT_TRUE (message.contains (folders[i].getFullPathName())) << folders[i].getFullPathName();
+    }
+
+    EXPECT_TRUE (message.contains (" for VST 3 plugins"));
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <set>
+
+/* Helpers shared by the standalone tests. Message thread only. */
+namespace tovra_test
+{
+/** Points HOME (and VST_PATH) at a fresh temporary folder for its lifetime, so nothing a test does can
+    reach the real home folder. VST_PATH is HOME/vst, VST 3 plug-ins are searched in HOME/.vst3. */
+class ScopedTemporaryHome
+{
+public:
+    ScopedTemporaryHome();
+    ~ScopedTemporaryHome();
+
+    juce::File home() const        { return folder; }
+    juce::File vstFolder() const   { return folder.getChildFile ("vst"); }
+    juce::File vst3Folder() const  { return folder.getChildFile (".vst3"); }
+    juce::File presetFolder() const { return folder.getChildFile ("Music").getChildFile ("Tovra"); }
+
+private:
+    juce::File folder;
+    juce::String oldHome, oldVstPath;
+    bool hadHome = false, hadVstPath = false;
+};
+
+/** Closes modal alert windows whose title is one of `titles`, as a user pressing OK would, and
+    remembers every title it closed. Other modal windows (the scan's progress window) are left alone. */
+class AlertCloser : private juce::Timer
+{
+public:
+    explicit AlertCloser (std::set<juce::String> titlesToClose);
+    ~AlertCloser() override;
+
+    juce::StringArray closedTitles;
+
+private:
+    void timerCallback() override;
+    std::set<juce::String> titles;
+};
+
+/** Runs the message loop until `done` returns true or `timeoutMs` passes; returns `done()`. */
+bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000);
+
+/** A processor that does nothing: stands in for the host of the hosting code. */
+class HostStandIn : public juce::AudioProcessor
+{
+public:
+    HostStandIn();
+
+    const juce::String getName() const override            { return "HostStandIn"; }
+    void prepareToPlay (double, int) override               {}
+    void releaseResources() override                        {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override            { return 0.0; }
+    bool acceptsMidi() const override                       { return true; }
+    bool producesMidi() const override                      { return false; }
+    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
+    bool hasEditor() const override                         { return false; }
+    int getNumPrograms() override                           { return 1; }
+    int getCurrentProgram() override                        { return 0; }
+    void setCurrentProgram (int) override                   {}
+    const juce::String getProgramName (int) override        { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override  {}
+    void setStateInformation (const void*, int) override    {}
+};
+
+/** Copies a plug-in fixture (file or bundle folder) into `folder`; returns the copy. */
+juce::File installFixture (const juce::File& fixture, const juce::File& folder);
+
+/** The frequency of the strongest partial of `samples` (FFT-free: zero crossings of a clean tone). */
+double zeroCrossingFrequency (const float* samples, int numSamples, double sampleRate);
+}

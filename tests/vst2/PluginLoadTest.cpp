@@ -1,0 +1,147 @@
+// End to end: Tovra64.so as a VST 2 host sees it, through JUCE's VSTPluginFormat.
+#include "TemporaryHome.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+#include <gtest/gtest.h>
+#include <cmath>
+
+namespace Vst2
+{
+#include <pluginterfaces/vst2.x/aeffectx.h>
+}
+
+namespace
+{
+class Tovra64 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        format.findAllTypesForFile (types, TOVRA64_PATH);
+        ASSERT_EQ (types.size(), 1) << "could not scan " << TOVRA64_PATH;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*types[0], 44100.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    TemporaryHome home; // the plug-in writes its default preset under HOME
+    juce::VSTPluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+};
+} // namespace
+
+TEST_F (Tovra64, IdentityAsTheHostScansIt)
+{
+    const auto& d = *types[0];
+    EXPECT_EQ (d.name, "Tovra64"); // hosts show the file name
+    EXPECT_EQ (d.descriptiveName, "Tovra_Kelm");
+    EXPECT_EQ (d.manufacturerName, "Tovra Music");
+    EXPECT_EQ (d.uniqueId, 0x54564b4c); // 'TVKL'
+    EXPECT_FALSE (d.isInstrument);
+    EXPECT_EQ (d.numInputChannels, 2);
+    EXPECT_EQ (d.numOutputChannels, 2);
+    EXPECT_EQ (d.pluginFormatName, "VST");
+}
+
+TEST_F (Tovra64, AnswersToTheVst2Dispatcher)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* effect = static_cast<Vst2::AEffect*> (instance->getPlatformSpecificData());
+    ASSERT_NE (effect, nullptr);
+    const auto dispatch = [effect] (int opcode, const char* text = nullptr) {
+        return effect->dispatcher (effect, opcode, 0, 0, const_cast<char*> (text), 0.0f);
+    };
+
+    EXPECT_EQ (effect->uniqueID, 0x54564b4c);
+    EXPECT_EQ (effect->version, 100);
+    EXPECT_EQ (effect->numParams, 26);
+    EXPECT_EQ (effect->numPrograms, 1);
+    EXPECT_EQ (effect->numInputs, 2);
+    EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_EQ (effect->initialDelay, 0);
+    EXPECT_TRUE (effect->flags & Vst2::effFlagsCanReplacing);
+    EXPECT_TRUE (effect->flags & Vst2::effFlagsProgramChunks);
+    EXPECT_FALSE (effect->flags & Vst2::effFlagsIsSynth);
+    EXPECT_FALSE (effect->flags & Vst2::effFlagsCanDoubleReplacing);
+
+    EXPECT_EQ (dispatch (Vst2::effGetVendorVersion), 100);
+    EXPECT_EQ (dispatch (Vst2::effGetVstVersion), 2400);
+    EXPECT_EQ (dispatch (Vst2::effGetPlugCategory), Vst2::kPlugCategEffect);
+
+    for (const char* yes : { "sendVstEvents", "sendVstMidiEvent", "sendVstMidiEvents", "receiveVstTimeInfo", "conformsToWindowRules", "bypass" })
+        EXPECT_EQ (dispatch (Vst2::effCanDo, yes), 1) << yes;
+    for (const char* no : { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstMidiEvents", "openCloseAnyThread" })
+        EXPECT_EQ (dispatch (Vst2::effCanDo, no), -1) << no;
+    EXPECT_EQ (dispatch (Vst2::effCanDo, "MPE"), 0);
+
+    // The state chunk is empty.
+    void* chunk = nullptr;
+    EXPECT_EQ (effect->dispatcher (effect, Vst2::effGetChunk, 0, 0, &chunk, 0.0f), 0);
+}
+
+TEST_F (Tovra64, ParametersAndMidiAnswers)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getName(), "Tovra_Kelm");
+    EXPECT_TRUE (instance->producesMidi());
+    EXPECT_FALSE (instance->acceptsMidi());
+
+    const auto& params = instance->getParameters();
+    ASSERT_EQ (params.size(), 26);
+    const char* names[] = { "confidence", "gain", "bends", "legato", "convFilter", "Channel1", "Channel2",
+                            "Guitar", "Bass", "Wet", "On", "Gain", "Filter", "Comp", "Key", "Mode", "Port",
+                            "PitchBendRange", "VelocityLimit", "Transpose", "SynthSound",
+                            "Chord0", "Chord1", "Chord2", "Chord3", "Chord4" };
+    for (int i = 0; i < 26; ++i)
+        EXPECT_EQ (params[i]->getName (64), names[i]) << i;
+
+    // Default preset values, as the host reads them: SynthSound 2 of 0..6, Key 2 of 0..100.
+    EXPECT_NEAR (params[20]->getValue(), 2.0f / 6.0f, 1e-6f);
+    EXPECT_NEAR (params[14]->getValue(), 0.02f, 1e-6f);
+
+    // A host's change reaches the plug-in and reads back.
+    params[19]->setValueNotifyingHost (1.0f);
+    EXPECT_NEAR (params[19]->getValue(), 1.0f, 1e-6f);
+}
+
+TEST_F (Tovra64, SineInNoteOnOut)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    instance->setRateAndBufferSizeDetails (44100.0, 256);
+    instance->prepareToPlay (44100.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    std::vector<int> notes;
+    float loudest = 0.0f;
+    for (int block = 0, phase = 0; block < 100; ++block, phase += 256)
+    {
+        for (int i = 0; i < 256; ++i)
+        {
+            const auto s = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (phase + i) / 44100.0);
+            buffer.setSample (0, i, s);
+            buffer.setSample (1, i, s);
+        }
+        midi.clear();
+        instance->processBlock (buffer, midi);
+        loudest = juce::jmax (loudest, buffer.getMagnitude (0, 256));
+        for (const auto m : midi)
+            if (m.getMessage().isNoteOn())
+                notes.push_back (m.getMessage().getNoteNumber());
+    }
+    instance->releaseResources();
+
+    ASSERT_FALSE (notes.empty());
+    EXPECT_EQ (notes.front(), 57); // A3
+    EXPECT_GT (loudest, 0.01f);    // the internal piano sounds it
+}
