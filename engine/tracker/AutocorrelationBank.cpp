@@ -15,6 +15,8 @@ AutocorrelationBank::AutocorrelationBank(int sampleRate)
 void AutocorrelationBank::accumulate(float sample) noexcept
 {
     inputRing->push(sample);
+    if (pushesSinceReset < inputRing->size)
+        ++pushesSinceReset;
     accumulateLagProducts(correlations, lags, kNumLags, inputRing->data.get(), inputRing->newestIndex,
                           inputRing->size, sample);
 }
@@ -22,14 +24,17 @@ void AutocorrelationBank::accumulate(float sample) noexcept
 void AutocorrelationBank::accumulateAndFindBestPeak(float sample, float& value, int& index) noexcept
 {
     inputRing->push(sample);
+    if (pushesSinceReset < inputRing->size)
+        ++pushesSinceReset;
     ::accumulateAndFindBestPeak(correlations, lags, kNumLags, inputRing->data.get(), inputRing->newestIndex,
-                                inputRing->size, sample, value, index);
+                                inputRing->size, pushesSinceReset, sample, value, index);
 }
 
 void AutocorrelationBank::reset() noexcept
 {
     std::fill(std::begin(correlations), std::end(correlations), 0.0f);
     inputRing->clear();
+    pushesSinceReset = 0;
 }
 
 void AutocorrelationBank::publish() noexcept

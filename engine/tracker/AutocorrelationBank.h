@@ -52,4 +52,5 @@ public:
 
 private:
     std::array<std::atomic<float>, kNumLags> publishedCorrelations;
+    int pushesSinceReset = 0;  // ring values written since the last reset (at most its size)
 };

@@ -173,7 +173,7 @@ TOVRA_AVX512 void findBestLocalPeakAvx512(const float* sums, int count, float& v
 // The two kernels above in one pass over 62 sums held in four registers: the neighbours of each position
 // come from lane shifts of the registers instead of reloads.
 TOVRA_AVX512 void accumulateAndFindBestPeakAvx512(float* sums, const int* lags, const float* ring, int newestIndex,
-                                                  int size, float sample, float& value, int& index)
+                                                  int size, int writtenAges, float sample, float& value, int& index)
 {
     const __m512i newest = _mm512_set1_epi32(newestIndex);
     const __m512i wrap = _mm512_set1_epi32(size);
@@ -182,6 +182,12 @@ TOVRA_AVX512 void accumulateAndFindBestPeakAvx512(float* sums, const int* lags, 
     for (int j = 0; j < 4; ++j)
     {
         const __mmask16 active = j < 3 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>(0x3FFF);  // 62 sums
+        const int shortestLag = lags[j < 3 ? 16 * j + 15 : 61];  // lags fall with the index
+        if (shortestLag >= writtenAges)
+        {
+            v[j] = _mm512_maskz_loadu_ps(active, sums + 16 * j);  // every tap of the group reads 0
+            continue;
+        }
         __m512i slot = _mm512_sub_epi32(newest, _mm512_maskz_loadu_epi32(active, lags + 16 * j));
         const __mmask16 negative = _mm512_cmplt_epi32_mask(slot, _mm512_setzero_si512());
         slot = _mm512_mask_add_epi32(slot, negative, slot, wrap);
@@ -284,11 +290,13 @@ void findBestLocalPeak(const float* sums, int count, float& value, int& index) n
 }
 
 void accumulateAndFindBestPeak(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
-                               float sample, float& value, int& index) noexcept
+                               int writtenAges, float sample, float& value, int& index) noexcept
 {
 #ifdef TOVRA_HAVE_X86_KERNELS
     if (kUseAvx512 && count == 62)
-        return accumulateAndFindBestPeakAvx512(sums, lags, ring, newestIndex, size, sample, value, index);
+        return accumulateAndFindBestPeakAvx512(sums, lags, ring, newestIndex, size, writtenAges, sample, value, index);
+#else
+    (void)writtenAges;
 #endif
     accumulateLagProducts(sums, lags, count, ring, newestIndex, size, sample);
     findBestLocalPeak(sums, count, value, index);

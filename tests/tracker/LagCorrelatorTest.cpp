@@ -179,10 +179,14 @@ TEST(VectorKernels, MatchThePlainLoops)
 
         const int newest = round % 714;
         const float sample = pseudoRandom(seed);
+        // A ring written only `written` times since it was cleared: older ages read 0.
+        const int written = (round % 3 == 0) ? 714 : round % 800;
+        for (int age = std::min(written, 714); age < 714; ++age)
+            ring[static_cast<size_t>((newest - age + 714) % 714)] = 0.0f;
         std::vector<float> fused = sums;
         accumulateLagProducts(sums.data(), lags.data(), 62, ring.data(), newest, 714, sample);
         vector_kernels_reference::accumulateLagProducts(reference.data(), lags.data(), 62, ring.data(), newest, 714, sample);
-        accumulateAndFindBestPeak(fused.data(), lags.data(), 62, ring.data(), newest, 714, sample, value, index);
+        accumulateAndFindBestPeak(fused.data(), lags.data(), 62, ring.data(), newest, 714, written, sample, value, index);
         vector_kernels_reference::findBestLocalPeak(reference.data(), 62, referenceValue, referenceIndex);
         ASSERT_EQ(index, referenceIndex) << round;
         ASSERT_TRUE(sameBits(value, referenceValue)) << round;
