@@ -327,7 +327,7 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
     windowCorrelations[index] = r;
     if (!(r > -0.1 && r < 0.5))
         return false;
-    float neighbours[3];
+    float neighbours[3];  // the third, for no lag, is unused
     historyCorrelations(lagTable[lo], lagTable[hi], 0, neighbours);
     windowCorrelations[lo] = neighbours[0];
     windowCorrelations[hi] = neighbours[1];
@@ -336,9 +336,9 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
 
 float PitchTracker::historyCorrelation(int lag) const noexcept
 {
-    float result = 0.0f;
-    historyCorrelations(lag, 0, 0, &result);
-    return result;
+    float results[3];
+    historyCorrelations(lag, 0, 0, results);
+    return results[0];
 }
 
 // The history correlation of up to three lags (given longest first, 0 for none) over the last 2L samples:

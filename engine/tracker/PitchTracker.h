@@ -155,6 +155,7 @@ private:
     void analysisStep() noexcept;
     bool isLocalCorrelationMaximum(int index) noexcept;
     float historyCorrelation(int lag) const noexcept;
+    // Writes results[0..2]; a lag of 0 stands for none.
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
     void releaseStep() noexcept;
     void bendStep() noexcept;
