@@ -87,6 +87,42 @@ TEST_F (Tovra64, AnswersToTheVst2Dispatcher)
     EXPECT_EQ (effect->dispatcher (effect, Vst2::effGetChunk, 0, 0, &chunk, 0.0f), 0);
 }
 
+TEST_F (Tovra64, SpeakerArrangementsOneInOneOutOrTwoInTwoOut)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* effect = static_cast<Vst2::AEffect*> (instance->getPlatformSpecificData());
+
+    const auto arrangement = [] (int type, int channels) {
+        Vst2::VstSpeakerArrangement a {};
+        a.type = type;
+        a.numChannels = channels;
+        for (int i = 0; i < channels; ++i)
+            a.speakers[i].type = channels == 1 ? Vst2::kSpeakerM : (i == 0 ? Vst2::kSpeakerL : Vst2::kSpeakerR);
+        return a;
+    };
+    const auto set = [effect] (Vst2::VstSpeakerArrangement in, Vst2::VstSpeakerArrangement out) {
+        return effect->dispatcher (effect, Vst2::effSetSpeakerArrangement, 0, (Vst2::VstIntPtr) &in, &out, 0.0f);
+    };
+    const auto mono = arrangement (Vst2::kSpeakerArrMono, 1);
+    const auto stereo = arrangement (Vst2::kSpeakerArrStereo, 2);
+
+    EXPECT_EQ (set (mono, mono), 1);
+    EXPECT_EQ (set (mono, stereo), 0);
+    EXPECT_EQ (set (stereo, mono), 0);
+    EXPECT_EQ (set (stereo, stereo), 1);
+
+    // What the plug-in reports back is a complete arrangement of the current layout.
+    Vst2::VstSpeakerArrangement* in = nullptr;
+    Vst2::VstSpeakerArrangement* out = nullptr;
+    ASSERT_EQ (effect->dispatcher (effect, Vst2::effGetSpeakerArrangement, 0, (Vst2::VstIntPtr) &in, &out, 0.0f), 1);
+    ASSERT_NE (in, nullptr);
+    ASSERT_NE (out, nullptr);
+    EXPECT_EQ (in->numChannels, 2);
+    EXPECT_EQ (out->numChannels, 2);
+    EXPECT_EQ (out->speakers[1].type, Vst2::kSpeakerR);
+}
+
 TEST_F (Tovra64, ParametersAndMidiAnswers)
 {
     auto instance = load();
