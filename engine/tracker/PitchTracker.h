@@ -32,10 +32,10 @@
 //  - The five settings (confidenceThreshold, referenceLevel, legatoEnabled, bendsEnabled,
 //    convFilterEnabled) may be written from any thread at any time. processSamples reads them once at
 //    the start of each block, so a change takes effect with the next block.
-//  - getLevelDecibels and correlationBank->findBestPeak may be called from any thread (the editor's
-//    timer) while the audio thread processes. The level reading is published once per block as one
-//    atomic value; the bank's correlations are atomic floats, so a reader may at worst mix values of
-//    neighbouring samples, which only shows in a graph.
+//  - getLevelDecibels, bestPeakValue and correlationBank->findBestPeak may be called from any thread
+//    (the editor's timer) while the audio thread processes. Both readings are published at the end of
+//    every processSamples call: the level as one atomic value, the bank's correlations as atomic floats
+//    (a reader may combine values of two consecutive blocks, which only shows in a graph).
 //  - Construction and destruction: the owner, while no other thread uses the tracker.
 class PitchTracker
 {
@@ -70,7 +70,7 @@ public:
     // fewer than two samples are counted or their sum is 0.01 or less. Any thread.
     float getLevelDecibels() const noexcept;
 
-    // The value findBestPeak finds on the bank. Any thread.
+    // The value findBestPeak finds on the bank (as of the last block). Any thread.
     float bestPeakValue() const noexcept;
 
     // windowCorrelations back to 0. Audio thread.
