@@ -3,7 +3,9 @@
 //   HeldNote         - a sustained note, bends and legato off (mostly the Holding state)
 //   LowNoteBends     - bends on with MIDI note 38 held: the fine search spans the most lags per sample
 //   CorpusPhrase     - a guitar phrase of the evaluation corpus (skipped when the corpus is absent)
-// Reported: samples/s and the real-time factor (audio seconds per CPU second).
+// Reported: samples_per_s and realtime_x, the real-time factor (audio seconds processed per CPU second;
+// Google Benchmark prints rate counters with a "/s" suffix, so "2.1k/s" reads as 2100 times real time).
+// Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare medians.
 
 #include "PitchTracker.h"
 

@@ -15,14 +15,26 @@ AutocorrelationBank::AutocorrelationBank(int sampleRate)
 void AutocorrelationBank::accumulate(float sample) noexcept
 {
     inputRing->push(sample);
+    if (pushesSinceReset < inputRing->size)
+        ++pushesSinceReset;
     accumulateLagProducts(correlations, lags, kNumLags, inputRing->data.get(), inputRing->newestIndex,
                           inputRing->size, sample);
+}
+
+void AutocorrelationBank::accumulateAndFindBestPeak(float sample, float& value, int& index) noexcept
+{
+    inputRing->push(sample);
+    if (pushesSinceReset < inputRing->size)
+        ++pushesSinceReset;
+    ::accumulateAndFindBestPeak(correlations, lags, kNumLags, inputRing->data.get(), inputRing->newestIndex,
+                                inputRing->size, pushesSinceReset, sample, value, index);
 }
 
 void AutocorrelationBank::reset() noexcept
 {
     std::fill(std::begin(correlations), std::end(correlations), 0.0f);
     inputRing->clear();
+    pushesSinceReset = 0;
 }
 
 void AutocorrelationBank::publish() noexcept

@@ -23,6 +23,9 @@ public:
     // Adds one filtered sample: correlations[i] += sample * (the input lags[i] samples earlier).
     void accumulate(float sample) noexcept;
 
+    // accumulate, then findBestPeakLive. Audio thread.
+    void accumulateAndFindBestPeak(float sample, float& value, int& index) noexcept;
+
     // All sums 0 and the input history cleared (the published copy keeps its values until publish()).
     void reset() noexcept;
 
@@ -49,4 +52,5 @@ public:
 
 private:
     std::array<std::atomic<float>, kNumLags> publishedCorrelations;
+    int pushesSinceReset = 0;  // ring values written since the last reset (at most its size)
 };

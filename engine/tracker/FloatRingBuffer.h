@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 
 // Fixed-size float history: values are pushed at one end and read back by age (0 = newest).
@@ -15,6 +16,16 @@ public:
         data[writeIndex] = value;
         if (++writeIndex == size) writeIndex = 0;
         if (++newestIndex == size) newestIndex = 0;
+    }
+
+    // Pushes values[0..count-1] in order (at most size values).
+    void pushBlock(const float* values, int count) noexcept
+    {
+        const int first = std::min(count, size - writeIndex);  // up to the end of the slots, then from 0
+        std::copy(values, values + first, data.get() + writeIndex);
+        std::copy(values + first, values + count, data.get());
+        writeIndex = (writeIndex + count) % size;
+        newestIndex = (newestIndex + count) % size;
     }
 
     // The value pushed `age` pushes before the newest; ages 0 to size - 1. Slots never written read as 0.

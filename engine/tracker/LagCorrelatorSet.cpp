@@ -8,6 +8,9 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TOVRA_HAVE_X86_KERNELS 1
+// GCC 12 warns about the deliberately undefined start vector inside its own reduce intrinsics.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
 namespace
@@ -63,7 +66,8 @@ template <bool knownValid, bool partial>
 __attribute__((target("avx512f,bmi2"), always_inline)) inline void updateStep(int lag, __mmask16 active, const float* x,
                                                                         int* count, float* sumProducts,
                                                                         float* sumSquares, float* out, __m512 newest,
-                                                                        LaneBest& lanes, __mmask16& allValid)
+                                                                        LaneBest& lanes, __mmask16& allValid,
+                                                                        const __m512* given = nullptr)
 {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
@@ -79,6 +83,14 @@ __attribute__((target("avx512f,bmi2"), always_inline)) inline void updateStep(in
         leaving = _mm512_maskz_loadu_ps(active, x + lag + 1);
         oddLow = _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread & 0xFFFFu), x + 2 * lag + 1);
         oddHigh = _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread >> 16), x + 2 * lag + 17);
+    }
+    else if (given != nullptr)
+    {
+        // x[lag .. lag + 15] and x[lag + 1 .. lag + 16], shifted out of registers the caller loaded.
+        delayed = given[0];
+        leaving = _mm512_castsi512_ps(_mm512_alignr_epi32(_mm512_castps_si512(given[1]), _mm512_castps_si512(given[0]), 1));
+        oddLow = _mm512_loadu_ps(x + 2 * lag + 1);
+        oddHigh = _mm512_maskz_loadu_ps(0x7FFF, x + 2 * lag + 17);  // x[2 lag + 32] is not needed
     }
     else
     {
@@ -151,36 +163,38 @@ bool updateAndSearchAvx512(int firstLag, int endLag, const float* x, int* count,
         updateStep<knownValid, true>(lag, lanesFrom(firstLag, endLag, lag), x, count, sumProducts, sumSquares, out, newest, odd, allValid);
         lag += 16;
     }
-    for (; lag + 32 <= endLag; lag += 32)
+    // Whole steps: each x[L] vector also gives the previous step its x[L + 1] vector.
+    if (lag + 32 <= endLag)
     {
-        updateStep<knownValid, false>(lag, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, even, allValid);
-        updateStep<knownValid, false>(lag + 16, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, odd, allValid);
+        __m512 window[3];
+        window[0] = _mm512_loadu_ps(x + lag);
+        for (; lag + 32 <= endLag; lag += 32)
+        {
+            window[1] = _mm512_loadu_ps(x + lag + 16);
+            window[2] = _mm512_loadu_ps(x + lag + 32);
+            updateStep<knownValid, false>(lag, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, even, allValid,
+                                          window);
+            updateStep<knownValid, false>(lag + 16, 0xFFFF, x, count, sumProducts, sumSquares, out, newest, odd,
+                                          allValid, window + 1);
+            window[0] = window[2];
+        }
     }
     for (; lag < endLag; lag += 16)
         updateStep<knownValid, true>(lag, lanesFrom(firstLag, endLag, lag), x, count, sumProducts, sumSquares, out, newest, even, allValid);
 
-    alignas(64) float values[32];
-    alignas(64) int lagsOfValues[32];
-    _mm512_store_ps(values, even.value);
-    _mm512_store_ps(values + 16, odd.value);
-    _mm512_store_si512(reinterpret_cast<__m512i*>(lagsOfValues), even.lag);
-    _mm512_store_si512(reinterpret_cast<__m512i*>(lagsOfValues + 16), odd.lag);
-    int found = -1;
-    float value = best;
-    for (int k = 0; k < 32; ++k)
+    // Merge: the greatest value, then the lowest lag holding it (lanes that never moved hold `best`).
+    const __m512 greater = _mm512_max_ps(even.value, odd.value);
+    const float greatest = _mm512_reduce_max_ps(greater);
+    if (greatest > best)
     {
-        if (lagsOfValues[k] < 0)
-            continue;
-        if (found < 0 || values[k] > value || (values[k] == value && lagsOfValues[k] < found))
-        {
-            value = values[k];
-            found = lagsOfValues[k];
-        }
-    }
-    if (found >= 0)
-    {
-        best = value;
-        bestLag = found;
+        const __m512 target = _mm512_set1_ps(greatest);
+        const __mmask16 inEven = _mm512_cmp_ps_mask(even.value, target, _CMP_EQ_OQ);
+        const __mmask16 inOdd = _mm512_cmp_ps_mask(odd.value, target, _CMP_EQ_OQ);
+        const __m512i none = _mm512_set1_epi32(0x7FFFFFFF);
+        const __m512i lowest = _mm512_min_epi32(_mm512_mask_mov_epi32(none, inEven, even.lag),
+                                                _mm512_mask_mov_epi32(none, inOdd, odd.lag));
+        bestLag = _mm512_reduce_min_epi32(lowest);
+        best = out[bestLag];  // the first of equal values, with its own bits
     }
     return allValid == 0xFFFF;
 }

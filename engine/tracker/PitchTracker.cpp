@@ -75,15 +75,8 @@ void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, c
     settings.legato = legatoEnabled.load(std::memory_order_relaxed);
     settings.bends = bendsEnabled.load(std::memory_order_relaxed);
 
-    // The input filters run over a chunk first: their recursions then pipeline without the state machine.
     for (int first = 0; first < numSamples; first += kFilterChunk)
-    {
-        const int n = std::min(kFilterChunk, numSamples - first);
-        for (int k = 0; k < n; ++k)
-            filteredChunk[k] = inputFilter2.process(inputFilter1.process(samples[first + k]));
-        for (int k = 0; k < n; ++k)
-            processOneSample(samples[first + k], filteredChunk[k]);
-    }
+        processChunk(samples + first, std::min(kFilterChunk, numSamples - first));
 
     eventCountOut = eventCount;
     events = nullptr;
@@ -91,47 +84,110 @@ void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, c
     correlationBank->publish();
 }
 
-void PitchTracker::processOneSample(float x, float filtered) noexcept
+// The sample loop. The values every sample updates (filter states, counters, level, peaks, onset
+// detector) live in locals here and are written back to the members only around the calls that read or
+// change them: the analysis and bend steps, which run on every sample of their state, and the onset and
+// release, which run only when their condition holds (the same conditions the called code tests first).
+// Kept in registers, the filters' recursion (the longest chain of dependent operations per sample) runs
+// alongside the rest of the loop instead of after it.
+void PitchTracker::processChunk(const float* input, int count) noexcept
 {
-    // The counters would overflow after hours; the onset counter keeps its phase within the level block.
-    if (samplesSinceOnset >= std::numeric_limits<int>::max() - 1)
-        samplesSinceOnset -= onsetCounterWrap;
-    ++samplesSinceOnset;
-    if (samplesSinceNoteOff < std::numeric_limits<int>::max())
-        ++samplesSinceNoteOff;
+    float* const filtered = filteredChunk;
+    BiquadFilter firstSection = inputFilter1;
+    BiquadFilter secondSection = inputFilter2;
+    const int levelBlock = timings.levelBlock;
+    const bool bends = settings.bends;
 
-    currentSample = x;
-    currentMagnitude = absolute(x);
-    filteredSample = filtered;
-    levelSum += currentMagnitude;
-    if (currentMagnitude > runningPeak)
-        runningPeak = currentMagnitude;
-    if (samplesSinceOnset % timings.levelBlock == 0)
-    {
-        blockPeak = runningPeak;
-        runningPeak = 0.0f;
-    }
-    inputRing->push(filteredSample);
-    recentInput.push(filteredSample);
+    int sinceOnset = samplesSinceOnset, sinceNoteOff, levelPhase = samplesSinceOnset % levelBlock;
+    float sum, running, block;
+    OnsetDetector detector;
+    auto reload = [&] {
+        if (samplesSinceOnset != sinceOnset)  // an analysis started (or a test set the counter)
+            levelPhase = samplesSinceOnset % levelBlock;
+        sinceOnset = samplesSinceOnset;
+        sinceNoteOff = samplesSinceNoteOff;
+        sum = levelSum;
+        running = runningPeak;
+        block = blockPeak;
+        detector = onsetDetector;
+    };
+    auto spill = [&] {
+        samplesSinceOnset = sinceOnset;
+        samplesSinceNoteOff = sinceNoteOff;
+        levelSum = sum;
+        runningPeak = running;
+        blockPeak = block;
+        onsetDetector = detector;
+    };
+    auto enter = [&](int k, float x, float magnitude) {
+        currentSample = x;
+        currentMagnitude = magnitude;
+        filteredSample = filtered[k];
+        currentInput = recentInput.newestFirst();
+        spill();
+    };
 
-    switch (state)
+    reload();
+    for (int k = 0; k < count; ++k)
     {
-        case WaitingForOnset:
-            if (onsetDetector.step(currentSample, currentMagnitude))
-                startAnalysis();
-            break;
-        case Analysing:
-            analysisStep();
-            break;
-        case TrackingBend:
-            bendStep();
-            break;
-        case Holding:
-            releaseStep();
-            break;
-        default:
-            break;
+        const float x = input[k];
+        filtered[k] = secondSection.process(firstSection.process(x));
+        recentInput.push(filtered[k]);
+
+        // The counters would overflow after hours; the onset counter keeps its phase in the level block.
+        if (sinceOnset >= std::numeric_limits<int>::max() - 1)
+            sinceOnset -= onsetCounterWrap;
+        ++sinceOnset;
+        if (sinceNoteOff < std::numeric_limits<int>::max())
+            ++sinceNoteOff;
+
+        const float magnitude = absolute(x);
+        sum += magnitude;
+        if (magnitude > running)
+            running = magnitude;
+        if (++levelPhase == levelBlock)  // samplesSinceOnset is a whole multiple of the level block
+        {
+            levelPhase = 0;
+            block = running;
+            running = 0.0f;
+        }
+
+        switch (state)
+        {
+            case WaitingForOnset:
+                if (detector.step(x, magnitude))
+                {
+                    enter(k, x, magnitude);
+                    startAnalysis();
+                    reload();
+                }
+                break;
+            case Holding:
+                if ((!bends && block < 0.01) || magnitude > 1.5 * block)
+                {
+                    enter(k, x, magnitude);
+                    releaseStep();
+                    reload();
+                }
+                break;
+            case Analysing:
+                enter(k, x, magnitude);
+                analysisStep();
+                reload();
+                break;
+            case TrackingBend:
+                enter(k, x, magnitude);
+                bendStep();
+                reload();
+                break;
+            default:
+                break;
+        }
     }
+    enter(count - 1, input[count - 1], absolute(input[count - 1]));
+    inputFilter1 = firstSection;
+    inputFilter2 = secondSection;
+    inputRing->pushBlock(filtered, count);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -147,7 +203,7 @@ void PitchTracker::startAnalysis() noexcept
 {
     analysisHistory.clear();
     state = Analysing;
-    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
+    clearWindowCorrelations();
     samplesSinceOnset = 0;
     levelSum = currentMagnitude;
     blockPeak = 1.0f;  // keeps the release and re-attack tests quiet until the first level block is complete
@@ -195,13 +251,11 @@ void PitchTracker::analysisStep() noexcept
     if (checkAnalysisWindow())
         return;
 
-    correlationBank->accumulate(filteredSample);
-    analysisHistory.append(filteredSample);
-    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
-
     float peakValue = kNoPeak;
     int index = 0;
-    correlationBank->findBestPeakLive(peakValue, index);
+    correlationBank->accumulateAndFindBestPeak(filteredSample, peakValue, index);
+    analysisHistory.append(filteredSample);
+    clearWindowCorrelations();
 
     // These refusals do not depend on the harmonic support, which only reads, so it is walked after them.
     if (index < 3 || index >= lagCount - 3 || index == currentNoteIndex)
@@ -221,6 +275,17 @@ void PitchTracker::analysisStep() noexcept
                                  && samplesSinceOnset > timings.minSamplesForWeakNote;
     if (supportCount <= 2 && !confidentEnough)
         return;
+
+    // A first note must also be loud enough. Both this and the history test refuse without writing or
+    // changing anything, so the cheap level test goes first.
+    float decibels = 0.0f;
+    if (!noteActive)
+    {
+        const float meanLevel = levelSum / static_cast<float>(samplesSinceOnset);
+        decibels = ::levelToDecibels(meanLevel, settings.referenceLevel);
+        if (!(decibels > levelFloorDecibels))
+            return;
+    }
     if (!isLocalCorrelationMaximum(index))
         return;
 
@@ -234,10 +299,6 @@ void PitchTracker::analysisStep() noexcept
         return;
     }
 
-    const float meanLevel = levelSum / static_cast<float>(samplesSinceOnset);
-    const float decibels = ::levelToDecibels(meanLevel, settings.referenceLevel);
-    if (!(decibels > levelFloorDecibels))
-        return;
     emitNoteOff();
     currentVelocity = velocityFromDecibels(decibels);
     emitNoteOn(note, currentVelocity);
@@ -249,21 +310,35 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
 {
     const int lo = std::max(index - 1, 0);
     const int hi = std::min(index + 1, lagCount - 1);
-    float results[3];
-    historyCorrelations(lagTable[lo], lagTable[index], lagTable[hi], results);
-    windowCorrelations[lo] = results[0];
-    windowCorrelations[index] = results[1];
-    windowCorrelations[hi] = results[2];
+    clearWindowCorrelations();
+    windowCorrelationsSet = lo;  // lo, index and hi are three neighbours
 
-    const float r = windowCorrelations[index];
-    return r > windowCorrelations[lo] && r > windowCorrelations[hi] && r > -0.1 && r < 0.5;
+    // The candidate's own value decides most tests; its neighbours are formed only when it is in range.
+    // Most candidates lie clearly outside the range, which a quick bound shows without the ordered sums.
+    const int lag = lagTable[index];
+    const int count = analysisHistory.count;
+    if (count >= 2 * lag)
+    {
+        const float* older = analysisHistory.samples.data() + (count - 2 * lag);
+        if (correlationSurelyOutside(older, older + lag, lag, -0.1, 0.5))
+            return false;
+    }
+    const float r = historyCorrelation(lag);
+    windowCorrelations[index] = r;
+    if (!(r > -0.1 && r < 0.5))
+        return false;
+    float neighbours[3];  // the third, for no lag, is unused
+    historyCorrelations(lagTable[lo], lagTable[hi], 0, neighbours);
+    windowCorrelations[lo] = neighbours[0];
+    windowCorrelations[hi] = neighbours[1];
+    return r > windowCorrelations[lo] && r > windowCorrelations[hi];
 }
 
 float PitchTracker::historyCorrelation(int lag) const noexcept
 {
-    float result = 0.0f;
-    historyCorrelations(lag, 0, 0, &result);
-    return result;
+    float results[3];
+    historyCorrelations(lag, 0, 0, results);
+    return results[0];
 }
 
 // The history correlation of up to three lags (given longest first, 0 for none) over the last 2L samples:
@@ -356,7 +431,7 @@ void PitchTracker::bendStep() noexcept
     const int endLag = lagTable[i - 3];
     float best = -3.0f;
     int bestLag = firstLag;
-    const bool valid = lagCorrelators.updateRangeAndFindBest(firstLag, endLag, recentInput.newestFirst(),
+    const bool valid = lagCorrelators.updateRangeAndFindBest(firstLag, endLag, currentInput,
                                                              fineCorrelations.data(), best, bestLag);
     if (!valid)
     {
@@ -467,5 +542,11 @@ float PitchTracker::bestPeakValue() const noexcept
 
 void PitchTracker::clearWindowCorrelations() noexcept
 {
-    std::fill(std::begin(windowCorrelations), std::end(windowCorrelations), 0.0f);
+    // Only the three neighbours of the last test can be non-zero.
+    if (windowCorrelationsSet >= 0)
+    {
+        for (int i = windowCorrelationsSet; i < std::min(windowCorrelationsSet + 3, lagCount); ++i)
+            windowCorrelations[i] = 0.0f;
+        windowCorrelationsSet = -1;
+    }
 }

@@ -32,10 +32,10 @@
 //  - The five settings (confidenceThreshold, referenceLevel, legatoEnabled, bendsEnabled,
 //    convFilterEnabled) may be written from any thread at any time. processSamples reads them once at
 //    the start of each block, so a change takes effect with the next block.
-//  - getLevelDecibels and correlationBank->findBestPeak may be called from any thread (the editor's
-//    timer) while the audio thread processes. The level reading is published once per block as one
-//    atomic value; the bank's correlations are atomic floats, so a reader may at worst mix values of
-//    neighbouring samples, which only shows in a graph.
+//  - getLevelDecibels, bestPeakValue and correlationBank->findBestPeak may be called from any thread
+//    (the editor's timer) while the audio thread processes. Both readings are published at the end of
+//    every processSamples call: the level as one atomic value, the bank's correlations as atomic floats
+//    (a reader may combine values of two consecutive blocks, which only shows in a graph).
 //  - Construction and destruction: the owner, while no other thread uses the tracker.
 class PitchTracker
 {
@@ -70,7 +70,7 @@ public:
     // fewer than two samples are counted or their sum is 0.01 or less. Any thread.
     float getLevelDecibels() const noexcept;
 
-    // The value findBestPeak finds on the bank. Any thread.
+    // The value findBestPeak finds on the bank (as of the last block). Any thread.
     float bestPeakValue() const noexcept;
 
     // windowCorrelations back to 0. Audio thread.
@@ -131,7 +131,8 @@ public:
     int currentNoteIndex = 0;           // lag index of the last note-on of this analysis
     int currentVelocity = 0;
     bool noteActive = false;            // a note-on was written since the analysis began
-    float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test
+    float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test (its neighbours
+                                               // only when the candidate's own value was in range)
     float previousBend = 0.0f;          // raw bend of the previous TrackingBend sample
     int samplesSinceBendMessage = 0;
     std::uint8_t lastNoteNumber = 0;    // note of the last note-on; every note-off carries it
@@ -147,13 +148,14 @@ private:
 
     static constexpr int kFilterChunk = 256;
 
-    void processOneSample(float x, float filtered) noexcept;
+    void processChunk(const float* input, int count) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
     bool checkAnalysisWindow() noexcept;
     void analysisStep() noexcept;
     bool isLocalCorrelationMaximum(int index) noexcept;
     float historyCorrelation(int lag) const noexcept;
+    // Writes results[0..2]; a lag of 0 stands for none.
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
     void releaseStep() noexcept;
     void bendStep() noexcept;
@@ -168,6 +170,8 @@ private:
 
     BlockSettings settings {};
     float filteredChunk[kFilterChunk] = {};
+    const float* currentInput = nullptr;  // recent filtered samples, newest (this sample) first
+    int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;
     int eventCount = 0;
     int eventCapacity = 0;

@@ -27,6 +27,22 @@ public:
         storage[static_cast<size_t>(--newest)] = value;
     }
 
+    // Pushes values[0..count-1] in order (count at most the window). Afterwards newestFirst() + (count - 1 - k)
+    // is the view as it was right after values[k] was pushed, with window - count + 1 readable ages.
+    void pushBlock(const float* values, int count) noexcept
+    {
+        if (newest < count)
+        {
+            // The newest window - count values become ages count..window-1.
+            std::memmove(storage.data() + window + count, storage.data() + newest,
+                         sizeof(float) * static_cast<size_t>(window - count));
+            newest = window + count;
+        }
+        for (int k = 0; k < count; ++k)
+            storage[static_cast<size_t>(newest - 1 - k)] = values[k];
+        newest -= count;
+    }
+
     // Ages 0..window-1 are readable; slots never written read as 0.
     const float* newestFirst() const noexcept { return storage.data() + newest; }
     int size() const noexcept { return window; }

@@ -19,6 +19,18 @@ void accumulateLagProducts(float* sums, const int* lags, int count, const float*
 // count is at most 64.
 void findBestLocalPeak(const float* sums, int count, float& value, int& index) noexcept;
 
+// accumulateLagProducts on 62 sums followed by findBestLocalPeak on them (count must be 62). Ring slots
+// older than `writtenAges` (ages writtenAges and above) must hold 0; lags reading only such slots add
+// +-0 and are skipped, which leaves the sums' bits as they are (a sum that starts at +0 never becomes -0).
+void accumulateAndFindBestPeak(float* sums, const int* lags, int count, const float* ring, int newestIndex, int size,
+                               int writtenAges, float sample, float& value, int& index) noexcept;
+
+// True when r = (S - E) / E, with S = sum older[k] * newer[k] and E = sum newer[k]^2 added in order k = 0,
+// 1, ... in single precision and the difference and quotient rounded to single, is surely at most `low`
+// or at least `high`. Decided from sums in another order and a bound on the rounding error of both; false
+// when the bound cannot decide (or without a fast form), so the caller then forms r itself.
+bool correlationSurelyOutside(const float* older, const float* newer, int length, double low, double high) noexcept;
+
 // The plain loops that define the results above, for tests that compare the fast forms with them.
 namespace vector_kernels_reference
 {

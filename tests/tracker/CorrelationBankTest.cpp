@@ -74,8 +74,17 @@ TEST(AutocorrelationBank, AccumulateSumsRoundedProductsPerLag)
     std::vector<float> input;
     for (int n = 0; n < 2000; ++n)
         input.push_back(static_cast<float>((n * 7919 % 2001) - 1000) / 1000.0f);
+    // The plain step and the combined step with the peak search must add the same products.
+    AutocorrelationBank combined(44100);
     for (float x : input)
+    {
         bank.accumulate(x);
+        float value = 0.0f;
+        int index = 0;
+        combined.accumulateAndFindBestPeak(x, value, index);
+    }
+    for (int i = 0; i < 62; ++i)
+        EXPECT_EQ(combined.correlations[i], bank.correlations[i]) << "index " << i;
     for (int i : { 0, 5, 33, 61 })
     {
         float expected = 0.0f;

@@ -179,9 +179,65 @@ TEST(VectorKernels, MatchThePlainLoops)
 
         const int newest = round % 714;
         const float sample = pseudoRandom(seed);
+        // A ring written only `written` times since it was cleared: older ages read 0.
+        const int written = (round % 3 == 0) ? 714 : round % 800;
+        for (int age = std::min(written, 714); age < 714; ++age)
+            ring[static_cast<size_t>((newest - age + 714) % 714)] = 0.0f;
+        std::vector<float> fused = sums;
         accumulateLagProducts(sums.data(), lags.data(), 62, ring.data(), newest, 714, sample);
         vector_kernels_reference::accumulateLagProducts(reference.data(), lags.data(), 62, ring.data(), newest, 714, sample);
+        accumulateAndFindBestPeak(fused.data(), lags.data(), 62, ring.data(), newest, 714, written, sample, value, index);
+        vector_kernels_reference::findBestLocalPeak(reference.data(), 62, referenceValue, referenceIndex);
+        ASSERT_EQ(index, referenceIndex) << round;
+        ASSERT_TRUE(sameBits(value, referenceValue)) << round;
         for (int i = 0; i < 62; ++i)
-            ASSERT_TRUE(sameBits(sums[static_cast<size_t>(i)], reference[static_cast<size_t>(i)]) || sums[static_cast<size_t>(i)] != sums[static_cast<size_t>(i)]) << round << " " << i;
+        {
+            const float expected = reference[static_cast<size_t>(i)];
+            ASSERT_TRUE(sameBits(sums[static_cast<size_t>(i)], expected) || expected != expected) << round << " " << i;
+            ASSERT_TRUE(sameBits(fused[static_cast<size_t>(i)], expected) || expected != expected) << round << " " << i;
+        }
     }
+}
+
+// The quick refusal of the history test may only say "outside" when the ordered value is outside,
+// whatever the data: near the range limits, with a wide dynamic range, zeros, NaNs.
+TEST(VectorKernels, CorrelationRefusalIsNeverWrong)
+{
+    std::uint32_t seed = 5;
+    int refused = 0, outside = 0;
+    for (int round = 0; round < 20000; ++round)
+    {
+        const int length = 1 + round % 700;
+        std::vector<float> older(static_cast<size_t>(length)), newer(static_cast<size_t>(length));
+        // The newer half is the older one scaled and disturbed, so r sweeps across the limits -0.1 and 0.5.
+        const float scale = 0.85f + 0.7f * (pseudoRandom(seed) + 1.0f) * 0.5f;
+        const float noise = (round % 4 == 0) ? 1e-3f : (round % 4 == 1 ? 0.3f : 0.0f);
+        for (int k = 0; k < length; ++k)
+        {
+            const float magnitude = (round % 5 == 0) ? std::ldexp(1.0f, static_cast<int>(pseudoRandom(seed) * 40.0f)) : 1.0f;
+            newer[static_cast<size_t>(k)] = pseudoRandom(seed) * magnitude;
+            older[static_cast<size_t>(k)] = newer[static_cast<size_t>(k)] * scale + noise * pseudoRandom(seed);
+        }
+        if (round % 97 == 0)
+            std::fill(newer.begin(), newer.end(), 0.0f);
+        if (round % 89 == 0)
+            newer[0] = std::numeric_limits<float>::quiet_NaN();
+
+        float products = 0.0f, energy = 0.0f;
+        for (int k = 0; k < length; ++k)
+        {
+            products += older[static_cast<size_t>(k)] * newer[static_cast<size_t>(k)];
+            energy += newer[static_cast<size_t>(k)] * newer[static_cast<size_t>(k)];
+        }
+        const float r = (products - energy) / energy;
+        const bool reallyOutside = !(r > -0.1 && r < 0.5);
+        outside += reallyOutside;
+        if (correlationSurelyOutside(older.data(), newer.data(), length, -0.1, 0.5))
+        {
+            ++refused;
+            ASSERT_TRUE(reallyOutside) << "round " << round << " r " << r;
+        }
+    }
+    EXPECT_GT(outside, 0);
+    EXPECT_LE(refused, outside);
 }
