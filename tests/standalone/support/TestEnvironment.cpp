@@ -66,7 +66,7 @@ bool pumpUntil (const std::function<bool()>& done, int timeoutMs)
 }
 
 HostStandIn::HostStandIn()
-    : juce::AudioProcessor (BusesProperties()
+    : InertProcessor (BusesProperties()
                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InertProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,27 +52,12 @@ private:
 bool pumpUntil (const std::function<bool()>& done, int timeoutMs = 10000);
 
 /** A processor that does nothing: stands in for the host of the hosting code. */
-class HostStandIn : public juce::AudioProcessor
+class HostStandIn : public InertProcessor
 {
 public:
     HostStandIn();
 
     const juce::String getName() const override            { return "HostStandIn"; }
-    void prepareToPlay (double, int) override               {}
-    void releaseResources() override                        {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override            { return 0.0; }
-    bool acceptsMidi() const override                       { return true; }
-    bool producesMidi() const override                      { return false; }
-    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
-    bool hasEditor() const override                         { return false; }
-    int getNumPrograms() override                           { return 1; }
-    int getCurrentProgram() override                        { return 0; }
-    void setCurrentProgram (int) override                   {}
-    const juce::String getProgramName (int) override        { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override  {}
-    void setStateInformation (const void*, int) override    {}
 };
 
 /** Copies a plug-in fixture (file or bundle folder) into `folder`; returns the copy. */
