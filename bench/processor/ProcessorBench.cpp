@@ -49,19 +49,6 @@ juce::AudioBuffer<float> makeInput()
 
 } // namespace
 
-static void FirstConstruction (benchmark::State& state)
-{
-    benchHome();
-    for (auto _ : state)
-    {
-        auto processor = std::make_unique<TovraAudioProcessor>();
-        benchmark::DoNotOptimize (processor.get());
-        state.PauseTiming();
-        processor.reset();
-        state.ResumeTiming();
-    }
-}
-
 static void Construction (benchmark::State& state)
 {
     benchHome();
@@ -113,7 +100,8 @@ static void ProcessBlock (benchmark::State& state)
 }
 
 // The first construction must run first, in a fresh process, before anything decoded the recordings.
-BENCHMARK (FirstConstruction)->Iterations (1)->Unit (benchmark::kMillisecond);
+// Registered first: benchmarks run in this order, so it measures the process's first construction.
+BENCHMARK (Construction)->Name ("FirstConstruction")->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (Construction)->Unit (benchmark::kMillisecond)->Iterations (20);
 BENCHMARK (ProcessBlock)->Unit (benchmark::kMicrosecond)->MinTime (3.0);
 

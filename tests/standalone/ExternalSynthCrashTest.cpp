@@ -1,6 +1,7 @@
 // A plug-in that crashes the scan: what was found before survives, and the next scan skips it.
 #include "ExternalSynthFiles.h"
 #include "TestEnvironment.h"
+#include "Vst3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,6 @@ using namespace tovra_test;
 
 namespace
 {
-juce::File fixtureBundle (const char* name)
-{
-    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
-}
-
 juce::StringArray runScanProbe()
 {
     juce::ChildProcess probe;

@@ -3,6 +3,7 @@
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
 #include "TestEnvironment.h"
+#include "Vst3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,6 @@ using namespace tovra_test;
 namespace
 {
 const char* const failureTitle = "Couldn't create filter";
-
-juce::File fixtureBundle (const char* name)
-{
-    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
-}
-
-int indexOf (const juce::KnownPluginList& list, const juce::String& name)
-{
-    auto types = list.getTypes();
-    for (int i = 0; i < types.size(); ++i)
-        if (types[i].name == name)
-            return i;
-    return -1;
-}
 
 /** Renders one block of `blockSize` samples with a note-on of `note` at sample 0, the way the
     processor renders the hosted instrument (a wide buffer, the block's MIDI). */

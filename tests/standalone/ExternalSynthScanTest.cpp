@@ -3,6 +3,7 @@
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
 #include "TestEnvironment.h"
+#include "Vst3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,6 @@ using namespace tovra_test;
 namespace
 {
 const char* const firstScanTitle = "Scanning plugins for the first time";
-
-juce::File fixtureBundle (const char* name)
-{
-    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
-}
 
 bool listHolds (const juce::KnownPluginList& list, const juce::String& name)
 {

@@ -2,6 +2,7 @@
 // instrument's sound on the outputs, and its preparation.
 #include "ExternalSynthFiles.h"
 #include "TestEnvironment.h"
+#include "Vst3Fixtures.h"
 #include "TovraAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,6 @@ using namespace tovra_test;
 namespace
 {
 const char* const firstScanTitle = "Scanning plugins for the first time";
-
-juce::File fixtureBundle (const char* name)
-{
-    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
-}
-
-int indexOf (const juce::KnownPluginList& list, const juce::String& name)
-{
-    auto types = list.getTypes();
-    for (int i = 0; i < types.size(); ++i)
-        if (types[i].name == name)
-            return i;
-    return -1;
-}
 
 class ProcessorHosting : public ::testing::Test
 {

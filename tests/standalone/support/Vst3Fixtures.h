@@ -1,0 +1,22 @@
+#pragma once
+// The VST 3 test plug-ins built beside the tests, and finding an entry in a scanned list.
+// TOVRA_FIXTURE_DIR is set by the test program's build.
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tovra_test
+{
+inline juce::File fixtureBundle (const char* name)
+{
+    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
+}
+
+// Index of the plug-in called `name` in the list, or -1.
+inline int indexOf (const juce::KnownPluginList& list, const juce::String& name)
+{
+    auto types = list.getTypes();
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i].name == name)
+            return i;
+    return -1;
+}
+}  // namespace tovra_test
