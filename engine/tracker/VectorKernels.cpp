@@ -131,6 +131,28 @@ TOVRA_AVX512 void accumulateAvx512(float* sums, const int* lags, int count, cons
     }
 }
 
+// The greatest of the candidates (peak lanes hold their sum, the others -1000000) and the first position
+// that holds it; lane k of register j stands for position firstPosition + 16 j + k. No candidate: value
+// -1000000 and index 0.
+TOVRA_AVX512 inline void pickFirstGreatestPeak(const float* sums, const __m512 (&candidates)[4],
+                                               const __mmask16 (&peaks)[4], int firstPosition, float& value, int& index)
+{
+    const float greatest = _mm512_reduce_max_ps(
+        _mm512_max_ps(_mm512_max_ps(candidates[0], candidates[1]), _mm512_max_ps(candidates[2], candidates[3])));
+    if (!(greatest > -1000000.0f))
+    {
+        value = -1000000.0f;
+        index = 0;
+        return;
+    }
+    const __m512 target = _mm512_set1_ps(greatest);
+    std::uint64_t holding = 0;
+    for (int j = 0; j < 4; ++j)
+        holding |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(peaks[j], candidates[j], target, _CMP_EQ_OQ)) << (16 * j);
+    index = firstPosition + __builtin_ctzll(holding);
+    value = sums[index];  // the first of equal values, with its own bits
+}
+
 // Positions 1..count-2 (count at most 64) as four independent vectors: the local-maximum tests are
 // combined as masks, the greatest candidate is found by a max reduction and its first position by the
 // lowest set bit of the "equals the greatest" masks. No step waits on the previous vector.
@@ -154,20 +176,7 @@ TOVRA_AVX512 void findBestLocalPeakAvx512(const float* sums, int count, float& v
         peaks[j] = static_cast<__mmask16>(exists & positive & aboveBefore & aboveAfter);
         candidates[j] = _mm512_mask_mov_ps(none, peaks[j], c);
     }
-    const float greatest = _mm512_reduce_max_ps(
-        _mm512_max_ps(_mm512_max_ps(candidates[0], candidates[1]), _mm512_max_ps(candidates[2], candidates[3])));
-    if (!(greatest > -1000000.0f))
-    {
-        value = -1000000.0f;
-        index = 0;
-        return;
-    }
-    const __m512 target = _mm512_set1_ps(greatest);
-    std::uint64_t holding = 0;
-    for (int j = 0; j < 4; ++j)
-        holding |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(peaks[j], candidates[j], target, _CMP_EQ_OQ)) << (16 * j);
-    index = 1 + __builtin_ctzll(holding);
-    value = sums[index];  // the first of equal values, with its own bits
+    pickFirstGreatestPeak(sums, candidates, peaks, 1, value, index);
 }
 
 // The two kernels above in one pass over 62 sums held in four registers: the neighbours of each position
@@ -217,20 +226,7 @@ TOVRA_AVX512 void accumulateAndFindBestPeakAvx512(float* sums, const int* lags, 
         peaks[j] = static_cast<__mmask16>(inner & positive & aboveBefore & aboveAfter);
         candidates[j] = _mm512_mask_mov_ps(none, peaks[j], v[j]);
     }
-    const float greatest = _mm512_reduce_max_ps(
-        _mm512_max_ps(_mm512_max_ps(candidates[0], candidates[1]), _mm512_max_ps(candidates[2], candidates[3])));
-    if (!(greatest > -1000000.0f))
-    {
-        value = -1000000.0f;
-        index = 0;
-        return;
-    }
-    const __m512 target = _mm512_set1_ps(greatest);
-    std::uint64_t holding = 0;
-    for (int j = 0; j < 4; ++j)
-        holding |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(peaks[j], candidates[j], target, _CMP_EQ_OQ)) << (16 * j);
-    index = __builtin_ctzll(holding);
-    value = sums[index];
+    pickFirstGreatestPeak(sums, candidates, peaks, 0, value, index);
 }
 
 // Sums of older * newer, |older * newer| and newer^2 in 16 lanes (each product rounded to single, as
