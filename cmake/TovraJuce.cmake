@@ -51,7 +51,7 @@ set(TOVRA_JUCE_DEFINITIONS
 target_compile_definitions(tovra_juce PUBLIC ${TOVRA_JUCE_DEFINITIONS})
 target_include_directories(tovra_juce SYSTEM PRIVATE ${TOVRA_JACK_INCLUDE_DIRS})
 # VST 2 headers for JUCE's VST 2 host and plug-in wrapper: a shim over Debian's fst-dev (see the shim).
-target_include_directories(tovra_juce SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/engine/vst2/shim)
+target_include_directories(tovra_juce SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/plugin/vst2/shim)
 
 # Consumers see the module headers and the JUCE_MODULE_AVAILABLE_* flags, but compile no module sources.
 target_include_directories(tovra_juce SYSTEM INTERFACE
