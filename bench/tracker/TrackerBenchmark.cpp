@@ -21,21 +21,6 @@ namespace
 constexpr int kRate = 44100;
 constexpr int kBlock = 128;
 
-std::vector<float> tone(double note, double amplitude, double seconds)
-{
-    const double frequency = 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
-    std::vector<float> out(static_cast<size_t>(seconds * kRate));
-    for (size_t n = 0; n < out.size(); ++n)
-    {
-        // A few harmonics, as a plucked string has, with a slow decay.
-        const double t = static_cast<double>(n) / kRate;
-        const double w = 2.0 * 3.14159265358979323846 * frequency * t;
-        out[n] = static_cast<float>(amplitude * std::exp(-0.3 * t)
-                                    * (std::sin(w) + 0.5 * std::sin(2.0 * w) + 0.25 * std::sin(3.0 * w)));
-    }
-    return out;
-}
-
 std::vector<float> readCorpusFile(const char* name)
 {
     juce::AudioFormatManager formats;

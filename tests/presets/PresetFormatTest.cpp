@@ -137,7 +137,7 @@ TEST_F (PresetFormat, DescramblingEdgeCases)
     EXPECT_EQ (host.params.audioGainParam->get(), 25);
 
     // A record whose low byte equals its key byte yields nothing, and the key still moves on.
-    std::vector<uint32_t> values = { 'A' ^ fileKey[0], fileKey[1], 'B' ^ fileKey[2], 0x100u | ('C' ^ fileKey[3]) };
+    std::vector<uint32_t> values = { uint32_t ('A' ^ fileKey[0]), fileKey[1], uint32_t ('B' ^ fileKey[2]), 0x100u | uint32_t ('C' ^ fileKey[3]) };
     juce::String text = "x";
     PresetScrambler::descrambleSettingsText (values, text);
     EXPECT_EQ (text, "xABC");
@@ -170,7 +170,9 @@ TEST_F (PresetFormat, DocumentVariants)
         EXPECT_EQ (outcome == PresetStore::ReadOutcome::loaded, c.expectedLoaded);
         EXPECT_EQ (fresh.params.keyParam->get(), c.expectedKey);
         if (c.expectedLoaded)
+        {
             EXPECT_NE (settingsXml, nullptr);
+        }
     }
 }
 

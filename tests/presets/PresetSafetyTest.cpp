@@ -11,12 +11,6 @@
 
 namespace
 {
-int countFilesBelow (const juce::File& folder)
-{
-    return folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*")
-           + (int) folder.findChildFiles (juce::File::findFiles, true, "*").size();
-}
-
 // Lowers the largest file this process may write, so writes fail part-way as on a full disk.
 class FileSizeLimit
 {

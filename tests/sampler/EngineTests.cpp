@@ -268,7 +268,9 @@ TEST_F (SamplerMissingResource, TruncatedRecordingNeverMakesAVoiceReadMissingDat
         auto* sound = dynamic_cast<TovraSamplerSound*> (engine.synth->getSound (s).get());
         ASSERT_NE (sound, nullptr);
         if (sound->hasSampleData())
+        {
             EXPECT_GE (sound->sampleData->getNumSamples(), sound->sampleLength + 4);
+        }
     }
 
     const auto out = playNote (60, (int) (0.5 * rate));

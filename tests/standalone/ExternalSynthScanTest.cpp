@@ -56,8 +56,12 @@ TEST_F (ExternalSynthScan, FirstScanShowsMessageWritesListAndPedal)
 
     ASSERT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
     for (auto& d : manager.knownPlugins.getTypes())
+    {
         if (d.name == "Tovra Test Synth")
+        {
             EXPECT_TRUE (d.isInstrument);
+        }
+    }
 
     // A file that fails to load without crashing is not listed and is tried again next time.
     EXPECT_TRUE (manager.knownPlugins.getBlacklistedFiles().isEmpty());

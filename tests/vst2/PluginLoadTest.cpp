@@ -13,6 +13,18 @@ namespace Vst2
 
 namespace
 {
+// The plug-in's own AEffect, as JUCE's VST 2 host holds it.
+Vst2::AEffect* aeffectOf (juce::AudioPluginInstance& instance)
+{
+    struct Visitor : juce::ExtensionsVisitor
+    {
+        void visitVSTClient (const VSTClient& client) override { effect = reinterpret_cast<Vst2::AEffect*> (client.getAEffectPtr()); }
+        Vst2::AEffect* effect = nullptr;
+    } visitor;
+    instance.getExtensions (visitor);
+    return visitor.effect;
+}
+
 class Tovra64 : public ::testing::Test
 {
 protected:
@@ -54,7 +66,7 @@ TEST_F (Tovra64, AnswersToTheVst2Dispatcher)
 {
     auto instance = load();
     ASSERT_NE (instance, nullptr);
-    auto* effect = static_cast<Vst2::AEffect*> (instance->getPlatformSpecificData());
+    auto* effect = aeffectOf (*instance);
     ASSERT_NE (effect, nullptr);
     const auto dispatch = [effect] (int opcode, const char* text = nullptr) {
         return effect->dispatcher (effect, opcode, 0, 0, const_cast<char*> (text), 0.0f);
@@ -91,7 +103,7 @@ TEST_F (Tovra64, SpeakerArrangementsOneInOneOutOrTwoInTwoOut)
 {
     auto instance = load();
     ASSERT_NE (instance, nullptr);
-    auto* effect = static_cast<Vst2::AEffect*> (instance->getPlatformSpecificData());
+    auto* effect = aeffectOf (*instance);
 
     const auto arrangement = [] (int type, int channels) {
         Vst2::VstSpeakerArrangement a {};
