@@ -1,0 +1,10 @@
+#pragma once
+// What the fuzz targets share: the process's temporary home folder.
+#include <juce_core/juce_core.h>
+
+namespace tovra_fuzz
+{
+// Points HOME at a temporary folder for the rest of the process (made on the first call, deleted at a
+// normal exit), so no target touches the real user's files. Returns the folder.
+const juce::File& temporaryHome();
+} // namespace tovra_fuzz
