@@ -1,4 +1,5 @@
 #include "ExternalSynthFiles.h"
+#include "SafeXml.h"
 
 namespace ExternalSynthFiles
 {
@@ -17,7 +18,7 @@ namespace ExternalSynthFiles
         list.clear();
         list.clearBlacklistedFiles();
 
-        if (auto xml = juce::XmlDocument::parse (knownPluginListFile()))
+        if (auto xml = SafeXml::parse (knownPluginListFile().loadFileAsString()))
             list.recreateFromXml (*xml);
     }
 

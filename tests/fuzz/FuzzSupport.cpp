@@ -13,6 +13,14 @@ const juce::File& temporaryHome()
     return home.path();
 }
 
+void writeFile (const juce::File& file, const uint8_t* data, size_t size)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    check (out.openedOk() && out.write (data, size), "the input file could not be written");
+}
+
 void fail (const char* what)
 {
     std::fprintf (stderr, "tovra fuzz target failed: %s\n", what);

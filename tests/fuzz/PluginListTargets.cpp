@@ -9,12 +9,6 @@ namespace tovra_fuzz
 {
 namespace
 {
-void writeFile (const juce::File& file, const uint8_t* data, size_t size)
-{
-    file.getParentDirectory().createDirectory();
-    check (file.replaceWithData (data, size), "the file could not be written");
-}
-
 // Every plug-in's full description and every skipped file, in a fixed order (JUCE reverses the order of
 // the plug-ins each time a list is read, so only the content can be compared).
 juce::StringArray content (const juce::KnownPluginList& list)

@@ -36,9 +36,8 @@ void presetFile (const uint8_t* data, size_t size)
     const auto* rest = bytes.rest (restSize);
 
     const auto file = PresetFiles::presetFileFor (presetName);
-    file.getParentDirectory().createDirectory();
     const auto content = isDocument ? scrambledFile (rest, restSize) : juce::MemoryBlock (rest, restSize);
-    check (file.replaceWithData (content.getData(), content.getSize()), "the preset file could not be written");
+    writeFile (file, static_cast<const uint8_t*> (content.getData()), content.getSize());
 
     ParameterHost host;
     std::unique_ptr<juce::XmlElement> settingsXml;

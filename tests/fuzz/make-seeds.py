@@ -45,6 +45,7 @@ w(F,'odd-values', b'\x01' + ('<?xml version="1.0"?><tovra_settings confidence="n
   'port="&#x31;" transpose="0.5.5" synthSound="" chord0="1e-320" chord1="&quot;" velocityLimitAtIndex3="1"><child/></tovra_settings>').encode())
 w(F,'unicode-and-comments', b'\x01' + '<?xml version="1.0" encoding="UTF-8"?><!-- Ünïcödé --><!DOCTYPE x [<!ENTITY e "0.5">]><TOVRA_SETTINGS key="&e;" mode="0,5" ünï="1"/>'.encode())
 w(F,'short-file', b'\x00' + bytes(range(13)))
+w(F,'empty-file', b'\x00')
 
 K='known_plugin_list'
 w(K,'list', b'''<?xml version="1.0" encoding="UTF-8"?>
