@@ -18,7 +18,7 @@ void writeFile (const juce::File& file, const uint8_t* data, size_t size)
     file.getParentDirectory().createDirectory();
     file.deleteFile();
     juce::FileOutputStream out (file);
-    check (out.openedOk() && out.write (data, size), "the input file could not be written");
+    check (out.openedOk() && (size == 0 || out.write (data, size)), "the input file could not be written");
 }
 
 void fail (const char* what)
