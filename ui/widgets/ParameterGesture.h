@@ -10,11 +10,15 @@
 
 namespace tovra::ui
 {
-// Assigns through the parameter's own operator= (nothing happens when it already holds the value). Pass
-// insideOpenGesture = true while a drag gesture of this parameter is open.
+// Assigns through the parameter's own operator= (AudioParameterInt, ...Float, ...Bool). A value the
+// parameter already holds sends the host nothing, not even an empty gesture. Pass insideOpenGesture = true
+// while a drag gesture of this parameter is open.
 template <typename Parameter, typename Value>
 void assignAsGesture (Parameter& parameter, Value value, bool insideOpenGesture = false)
 {
+    using Held = decltype (parameter.get());
+    if (parameter.get() == static_cast<Held> (value))
+        return;
     if (insideOpenGesture)
     {
         parameter = value;
