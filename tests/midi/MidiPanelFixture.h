@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -92,8 +93,16 @@ protected:
         return *panel;
     }
 
-    // Runs the message loop long enough for the controls' asynchronous notifications to arrive.
-    static void deliverEchoes() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+    // Runs the message loop until the controls' asynchronous notifications posted so far have arrived:
+    // messages arrive in order, so they have once a marker posted after them has.
+    static void deliverEchoes()
+    {
+        auto arrived = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([arrived] { *arrived = true; });
+        for (int i = 0; i < 2000 && ! *arrived; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_TRUE (*arrived);
+    }
 
     // Sets a parameter as a preset load or the host would.
     static void load (juce::RangedAudioParameter* parameter, float plainValue)
