@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -96,6 +97,47 @@ bool waitFor (Predicate done, std::chrono::milliseconds timeout)
 }
 }
 
+// What `jack_lsp` (the JACK tool itself) lists, one port per line; empty when it cannot run.
+static std::string jackLsp()
+{
+    std::string out;
+    if (auto* pipe = popen ("jack_lsp 2>/dev/null", "r"))
+    {
+        char line[512];
+        while (fgets (line, sizeof (line), pipe) != nullptr)
+            out += line;
+        pclose (pipe);
+    }
+    return out;
+}
+
+TEST (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
+{
+    ScopedTemporaryHome home;
+    JackToneClient jack;
+
+    if (! jack.open ("tovra-e2e-name", 0.1))
+        GTEST_SKIP() << "no JACK server is running";
+    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
+
+    RunningProgram program (TOVRA_STANDALONE_PROGRAM);
+    ASSERT_TRUE (program.started());
+    ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
+        << "no ports of a client named \"Tovra Kelm\"";
+
+    // Patchbays list what jack_lsp lists: the program's ports under its name, none under JUCE's default.
+    const auto listed = jackLsp();
+    if (! listed.empty())
+    {
+        for (auto* port : { "Tovra Kelm:in_1\n", "Tovra Kelm:in_2\n", "Tovra Kelm:out_1\n", "Tovra Kelm:out_2\n" })
+            EXPECT_NE (listed.find (port), std::string::npos) << port << " missing from:\n" << listed;
+    }
+    EXPECT_EQ (listed.find ("JUCEJack"), std::string::npos) << listed;
+    EXPECT_TRUE (jack.ports ("^JUCEJack.*").empty());
+
+    EXPECT_EQ (program.quit(), 0) << "the program did not quit cleanly";
+}
+
 TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
 {
     ScopedTemporaryHome home;
@@ -109,11 +151,11 @@ TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
     ASSERT_TRUE (program.started());
 
     ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
-    ASSERT_TRUE (waitFor ([&] { return jack.ports ("JUCEJack[^:]*:out_1").size() == 1
-                                    && jack.ports ("JUCEJack[^:]*:in_2").size() == 1; }, 20s))
+    ASSERT_TRUE (waitFor ([&] { return jack.ports ("Tovra Kelm[^:]*:out_1").size() == 1
+                                    && jack.ports ("Tovra Kelm[^:]*:in_2").size() == 1; }, 20s))
         << "the program did not open the JACK device";
 
-    const auto prefix = jack.ports ("JUCEJack[^:]*:out_1").front().substr (0, jack.ports ("JUCEJack[^:]*:out_1").front().find (':'));
+    const auto prefix = jack.ports ("Tovra Kelm[^:]*:out_1").front().substr (0, jack.ports ("Tovra Kelm[^:]*:out_1").front().find (':'));
     for (auto& capture : jack.ports ("system:capture_.*"))
         for (auto* in : { ":in_1", ":in_2" })
             jack.disconnect (capture, prefix + in);
