@@ -11,6 +11,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -111,17 +112,30 @@ static std::string jackLsp()
     return out;
 }
 
-TEST (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
+namespace
 {
+/** The program, started with a fresh home folder beside a test client on the running JACK server. */
+class StandaloneEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! jack.open ("tovra-e2e", 4.0))
+            GTEST_SKIP() << "no JACK server is running";
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
+
+        program = std::make_unique<RunningProgram> (TOVRA_STANDALONE_PROGRAM);
+        ASSERT_TRUE (program->started());
+    }
+
     ScopedTemporaryHome home;
     JackToneClient jack;
+    std::unique_ptr<RunningProgram> program;
+};
+}
 
-    if (! jack.open ("tovra-e2e-name", 0.1))
-        GTEST_SKIP() << "no JACK server is running";
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
-
-    RunningProgram program (TOVRA_STANDALONE_PROGRAM);
-    ASSERT_TRUE (program.started());
+TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
+{
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
         << "no ports of a client named \"Tovra Kelm\"";
 
@@ -135,21 +149,11 @@ TEST (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
     EXPECT_EQ (listed.find ("JUCEJack"), std::string::npos) << listed;
     EXPECT_TRUE (jack.ports ("^JUCEJack.*").empty());
 
-    EXPECT_EQ (program.quit(), 0) << "the program did not quit cleanly";
+    EXPECT_EQ (program->quit(), 0) << "the program did not quit cleanly";
 }
 
-TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
+TEST_F (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
 {
-    ScopedTemporaryHome home;
-    JackToneClient jack;
-
-    if (! jack.open ("tovra-e2e", 4.0))
-        GTEST_SKIP() << "no JACK server is running";
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
-
-    RunningProgram program (TOVRA_STANDALONE_PROGRAM);
-    ASSERT_TRUE (program.started());
-
     ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("Tovra Kelm[^:]*:out_1").size() == 1
                                     && jack.ports ("Tovra Kelm[^:]*:in_2").size() == 1; }, 20s))
@@ -169,9 +173,9 @@ TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
     const auto tone = pluckedTone (a3, 2.0, jack.sampleRate());
     jack.play (tone);
     ASSERT_TRUE (waitFor ([&] { return jack.recordingComplete(); }, 15s));
-    EXPECT_TRUE (program.stillRunning());
+    EXPECT_TRUE (program->stillRunning());
 
-    EXPECT_EQ (program.quit(), 0) << "the program did not quit cleanly";
+    EXPECT_EQ (program->quit(), 0) << "the program did not quit cleanly";
 
     // The instrument's note: loud enough, and at the pitch that was played.
     const auto& out = jack.recordedSamples();

@@ -28,7 +28,7 @@ String AboutPanel::contactAddress()
     return TOVRA_CONTACT_ADDRESS;
 }
 
-std::vector<AboutPanel::PaintedText> AboutPanel::paintedTexts()
+std::vector<PaintedText> AboutPanel::paintedTexts()
 {
     return {
         // The title's box is wide enough for the whole name at this height (about 221 pixels).

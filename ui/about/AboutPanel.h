@@ -4,6 +4,8 @@
 // project's contact address (set once, in the build: TOVRA_CONTACT_ADDRESS).
 //
 // Threads: message thread only.
+#include "PaintedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -21,14 +23,6 @@ public:
     // The project's contact address, as the build set it.
     static juce::String contactAddress();
 
-    // One text that paint draws.
-    struct PaintedText
-    {
-        const char* text;
-        juce::uint32 colour;
-        float height;
-        juce::Rectangle<int> area;
-    };
     // The texts paint draws, in order: title, notice line, first and second credits line.
     static std::vector<PaintedText> paintedTexts();
 

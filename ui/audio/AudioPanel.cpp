@@ -39,23 +39,23 @@ AudioPanel::~AudioPanel()
     wetButton.reset();
 }
 
-std::vector<AudioPanel::PaintedText> AudioPanel::paintedTexts()
+std::vector<PaintedText> AudioPanel::paintedTexts()
 {
     return {
-        { "Preprocessing", 43.8f, { 199, 3, 201, 53 } },
-        { "Filter",        32.9f, { 207, 51, 65, 53 } },
-        { "Gain",          32.9f, { 271, 51, 65, 53 } },
-        { "Comp..",        32.9f, { 335, 51, 65, 53 } },
-        { nullptr,         30.7f, { 207, 243, 65, 56 } },
-        { nullptr,         30.7f, { 271, 243, 65, 56 } },
-        { nullptr,         30.7f, { 335, 243, 65, 56 } },
-        { "Input/Output",  43.8f, { 7, 3, 201, 53 } },
-        { "Channel:",      32.9f, { 7, 115, 73, 37 } },
-        { "Ch. 1",         30.0f, { 87, 67, 41, 53 } },
-        { "Ch. 2",         30.0f, { 152, 67, 40, 53 } },
-        { "Output:",       32.9f, { 7, 211, 73, 37 } },
-        { "On",            30.0f, { 95, 168, 25, 48 } },
-        { "Wet",           30.0f, { 151, 168, 41, 48 } },
+        { "Preprocessing", 0xFFFCAF2D, 43.8f, { 199, 3, 201, 53 } },
+        { "Filter",        0xFFFCAF2D, 32.9f, { 207, 51, 65, 53 } },
+        { "Gain",          0xFFFCAF2D, 32.9f, { 271, 51, 65, 53 } },
+        { "Comp..",        0xFFFCAF2D, 32.9f, { 335, 51, 65, 53 } },
+        { nullptr,         0xFFFCAF2D, 30.7f, { 207, 243, 65, 56 } },
+        { nullptr,         0xFFFCAF2D, 30.7f, { 271, 243, 65, 56 } },
+        { nullptr,         0xFFFCAF2D, 30.7f, { 335, 243, 65, 56 } },
+        { "Input/Output",  0xFFFCAF2D, 43.8f, { 7, 3, 201, 53 } },
+        { "Channel:",      0xFFFCAF2D, 32.9f, { 7, 115, 73, 37 } },
+        { "Ch. 1",         0xFFFCAF2D, 30.0f, { 87, 67, 41, 53 } },
+        { "Ch. 2",         0xFFFCAF2D, 30.0f, { 152, 67, 40, 53 } },
+        { "Output:",       0xFFFCAF2D, 32.9f, { 7, 211, 73, 37 } },
+        { "On",            0xFFFCAF2D, 30.0f, { 95, 168, 25, 48 } },
+        { "Wet",           0xFFFCAF2D, 30.0f, { 151, 168, 41, 48 } },
     };
 }
 
@@ -81,7 +81,6 @@ Font AudioPanel::fittingFont (const String& text, float height, int width)
 void AudioPanel::paint (Graphics& g)
 {
     g.fillAll (Colour (0xFF424242));
-    g.setColour (Colour (0xFFFCAF2D));
 
     const auto values = valueTexts();
     int nextValue = 0;
@@ -89,6 +88,7 @@ void AudioPanel::paint (Graphics& g)
     for (const auto& t : paintedTexts())
     {
         const auto text = t.text != nullptr ? String (t.text) : values[nextValue++];
+        g.setColour (Colour (t.colour));
         g.setFont (fittingFont (text, t.height, t.area.getWidth()));
         g.drawText (text, t.area.toFloat(), Justification::centred, true);
     }

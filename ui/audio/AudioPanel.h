@@ -14,6 +14,8 @@
 #include "minimalButton.h"
 #include "minimalSlider.h"
 
+#include "PaintedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -31,14 +33,7 @@ public:
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
 
-    // One text that paint draws: a fixed heading or label, or (text null) the value of a bar.
-    struct PaintedText
-    {
-        const char* text;
-        float height;
-        juce::Rectangle<int> area;
-    };
-    // The texts paint draws, in order; the three value texts take their text from valueTexts().
+    // The texts paint draws, in order; the three with no text show the values of valueTexts().
     static std::vector<PaintedText> paintedTexts();
     // The values under the three bars: filter, gain, comp.
     juce::StringArray valueTexts() const;

@@ -201,7 +201,7 @@ void SynthPanel::buttonClicked (Button* button)
 }
 
 //==============================================================================
-std::vector<SynthPanel::PaintedText> SynthPanel::paintedTexts()
+std::vector<PaintedText> SynthPanel::paintedTexts()
 {
     std::vector<PaintedText> texts {
         { "Hi there!",                         0xffe71a61, 58.0f, { 8, 13, 297, 52 } },

@@ -18,6 +18,8 @@
 // construction run without that lock, so audio is never held up by a slow plug-in.
 #include "TovraAudioProcessor.h"
 
+#include "PaintedText.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -44,14 +46,6 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
     void buttonClicked (juce::Button*) override;
 
-    // One text that paint draws.
-    struct PaintedText
-    {
-        const char* text;
-        juce::uint32 colour;
-        float height;
-        juce::Rectangle<int> area;
-    };
     // The texts paint draws, in order (the "External" heading only in the standalone build).
     static std::vector<PaintedText> paintedTexts();
 
