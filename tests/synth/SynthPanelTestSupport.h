@@ -3,15 +3,17 @@
 // asynchronous notifications arrive.
 #include "SynthPanel.h"
 
+#include "PostedMessages.h"
+
 #include <gtest/gtest.h>
 
 namespace synthtest
 {
-// Delivers every pending message (the combo boxes notify their listener asynchronously).
+// Delivers the combo boxes' asynchronous notifications, and those that their handlers post in turn
+// (an external choice posts the internal box's echo; a scan posts the refilled box's).
 inline void settle()
 {
-    for (int i = 0; i < 5; ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    deliverPostedMessages (3);
 }
 
 // A choice from the box's menu: JUCE selects the item and notifies asynchronously.
