@@ -11,35 +11,17 @@ minimalSlider::minimalSlider (AudioParameterInt& parameterToControl, const Strin
 
 minimalSlider::~minimalSlider()
 {
-    // Removed in the middle of a drag: the host must not be left with a gesture that never ends.
+    // Deleted in the middle of a drag: the host must not be left inside the gesture.
     endGesture();
 }
 
 void minimalSlider::mouseDown (const MouseEvent& e)
 {
-    endGesture(); // a drag whose mouse-up never came
-    parameter->beginChangeGesture();
-    gestureOpen = true;
-
     lastDragY = e.y;
     // Start from what the parameter holds now: the host or a preset may have moved it since the last paint.
     value = parameter->get();
-}
 
-void minimalSlider::mouseDrag (const MouseEvent& e)
-{
-    const auto step = (int) ((float) (lastDragY - e.y) * -0.75f);
-    value -= step;
-
-    // Only a whole step moves the reference point, so slow drags still add up.
-    if (step != 0)
-        lastDragY = e.y;
-
-    value = jlimit (0, 100, value);
-    tovra::ui::assignAsGesture (*parameter, value, gestureOpen);
-
-    sendChangeMessage();
-    repaint();
+    endGesture();   // a press whose release never arrived
 }
 
 void minimalSlider::mouseUp (const MouseEvent&)
@@ -52,6 +34,30 @@ void minimalSlider::endGesture()
     if (gestureOpen)
         parameter->endChangeGesture();
     gestureOpen = false;
+}
+
+void minimalSlider::mouseDrag (const MouseEvent& e)
+{
+    const auto step = (int) ((float) (lastDragY - e.y) * -0.75f);
+    value -= step;
+
+    // Only a whole step moves the reference point, so slow drags still add up.
+    if (step != 0)
+        lastDragY = e.y;
+
+    value = jlimit (0, 100, value);
+
+    // One host gesture per drag, opened by its first change, so that a host records the drag as one
+    // automation move and a mere click as nothing.
+    if (! gestureOpen && value != parameter->get())
+    {
+        parameter->beginChangeGesture();
+        gestureOpen = true;
+    }
+    tovra::ui::assignAsGesture (*parameter, value, gestureOpen);
+
+    sendChangeMessage();
+    repaint();
 }
 
 void minimalSlider::paint (Graphics& g)
