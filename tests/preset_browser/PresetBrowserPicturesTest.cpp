@@ -64,7 +64,12 @@ TEST_F (PresetBrowserPictures, OpenSavePopUp)
     popUp->setVisible (true);
     const auto image = painted (*popUp);
     saveReference (image, "PresetPopUp");
-    saveReference (browserInItsPlace(), "PresetPopUp-in-window");
+    const auto window = browserInItsPlace();
+    saveReference (window, "PresetPopUp-in-window");
+
+    // Beside the open pop-up the strip shows its arrow but no cut-off piece of the name.
+    EXPECT_EQ (countPixels (window, { 518, 96, 106, 48 }, Colour (0xFFFFFFFF), 60), 0);
+    EXPECT_GT (countPixels (window, { 607, 104, 12, 32 }, Colour (0xFF808080), 60), 10);
 
     const auto white = Colour (0xFFFFFFFF);
     EXPECT_TRUE (pixelIs (image, 0, 0, Colour (0xFF333333), 0));

@@ -202,13 +202,18 @@ TEST_F (PresetPopUpTest, AFileThatCannotBeWrittenKeepsTheOldPresetAndSaysSo)
     ASSERT_TRUE (presetFile ("Blocked").createDirectory());   // where the file would go, a folder stands
     const auto before = filesUnderHome();
 
-    saveAs ("Blocked");
+    // A folder in the way, and a name longer than a file name may be.
+    for (const auto& name : { String ("Blocked"), String::repeatedString ("Long ", 60) })
+    {
+        SCOPED_TRACE (name);
+        saveAs (name);
 
-    EXPECT_TRUE (popUp->isVisible());
-    EXPECT_EQ (popUp->getProblem(), "Couldn't save the preset.");
-    EXPECT_EQ (presetName(), "Kelm Defaults");
-    EXPECT_EQ (popUpMessagesSent(), 0);
-    EXPECT_TRUE (filesUnderHome() == before);
+        EXPECT_TRUE (popUp->isVisible());
+        EXPECT_EQ (popUp->getProblem(), "Couldn't save the preset.");
+        EXPECT_EQ (presetName(), "Kelm Defaults");
+        EXPECT_EQ (popUpMessagesSent(), 0);
+        EXPECT_TRUE (filesUnderHome() == before);
+    }
 }
 
 TEST_F (PresetPopUpTest, TheComplaintGoesWithNoAndWithTheNextOpening)

@@ -1,7 +1,6 @@
 #include "PresetSelector.h"
 
 #include "PresetFiles.h"
-#include "PresetPopUp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,6 +57,20 @@ PresetSelector::PresetSelector (PresetPopUp* popUp, TovraAudioProcessor* owner)
     presetFiles = findPresetFiles();
     displayText = *processor->presetName;
     setSize (272, 50);
+
+    if (savePopUp != nullptr)
+        savePopUp->addComponentListener (this);
+}
+
+PresetSelector::~PresetSelector()
+{
+    if (savePopUp != nullptr)
+        savePopUp->removeComponentListener (this);
+}
+
+void PresetSelector::componentVisibilityChanged (Component&)
+{
+    repaint();
 }
 
 void PresetSelector::refreshPresetList()
@@ -75,7 +88,7 @@ void PresetSelector::mouseDown (const MouseEvent& e)
         browse (1);
     else if (x < w / 12.0 + 15.0)
         browse (-1);
-    else
+    else if (savePopUp != nullptr)
         savePopUp->setVisible (true);
 }
 
@@ -104,9 +117,12 @@ void PresetSelector::paint (Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    g.setFont (Font (30.0f, Font::plain));
-    g.setColour (Colour (0xFFFFFFFF));
-    g.drawFittedText (displayText, textArea (w, h), Justification::centred, 1, minimumTextScale);
+    if (savePopUp == nullptr || ! savePopUp->isVisible())
+    {
+        g.setFont (Font (30.0f, Font::plain));
+        g.setColour (Colour (0xFFFFFFFF));
+        g.drawFittedText (displayText, textArea (w, h), Justification::centred, 1, minimumTextScale);
+    }
 
     const auto inset = (float) w / 12.0f;    // where each arrow's open side stands
     const auto fifth = (float) h / 5.0f;

@@ -3,23 +3,27 @@
 // loads the previous or next preset file at once (wrapping around at both ends) and sends a change
 // message; a click in the middle opens the save pop-up.
 //
+// The open save pop-up lies over part of the strip; while it is open the strip shows only its arrows, so
+// that no cut-off piece of the name peeks out beside the pop-up (the pop-up shows the name).
+//
 // The browse list holds the preset files of the preset folder, sorted by name ignoring letter case. It is
 // built at construction and again by refreshPresetList; the browse position is kept when it is rebuilt.
 //
 // Threads: message thread only (mouse, painting, the preset store's calls, the change message).
+#include "PresetPopUp.h"
 #include "TovraAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class PresetPopUp;
-
 class PresetSelector : public juce::Component,
                        public juce::ChangeBroadcaster,
-                       public juce::TooltipClient
+                       public juce::TooltipClient,
+                       private juce::ComponentListener
 {
 public:
-    // Neither the pop-up nor the processor is owned; both must outlive the selector.
+    // Neither the pop-up nor the processor is owned; the processor must outlive the selector.
     PresetSelector (PresetPopUp* savePopUp, TovraAudioProcessor* processor);
+    ~PresetSelector() override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -42,8 +46,9 @@ public:
 
 private:
     void browse (int step);
+    void componentVisibilityChanged (juce::Component&) override;
 
-    PresetPopUp* const savePopUp;
+    const juce::Component::SafePointer<PresetPopUp> savePopUp;   // not owned
     TovraAudioProcessor* const processor;
     juce::Array<juce::File> presetFiles;
     int presetIndex = 0;
