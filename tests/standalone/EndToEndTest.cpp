@@ -2,6 +2,7 @@
 // into its input, the tracked note out of its output on the internal instrument.
 #include "JackToneClient.h"
 #include "PitchEstimate.h"
+#include "TestSignals.h"
 #include "TestEnvironment.h"
 #include "X11Windows.h"
 
@@ -98,7 +99,7 @@ bool waitFor (Predicate done, std::chrono::milliseconds timeout)
 
 TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     JackToneClient jack;
 
     if (! jack.open ("tovra-e2e", 4.0))

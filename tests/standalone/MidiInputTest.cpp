@@ -13,7 +13,7 @@ using namespace tovra_test;
 
 TEST (StandaloneMidiInput, EnabledInputPlaysTheInternalInstrument)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
 
     auto keyboard = juce::MidiOutput::createNewDevice ("Tovra test keyboard");
     if (keyboard == nullptr)

@@ -50,7 +50,7 @@ protected:
         return out;
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     AlertCloser closer { { firstScanTitle, "Couldn't create filter" } };
 };
 }

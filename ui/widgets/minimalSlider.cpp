@@ -1,5 +1,7 @@
 #include "minimalSlider.h"
 
+#include "ParameterGesture.h"
+
 using namespace juce;
 
 minimalSlider::minimalSlider (AudioParameterInt& parameterToControl, const String& tooltip)
@@ -7,8 +9,18 @@ minimalSlider::minimalSlider (AudioParameterInt& parameterToControl, const Strin
 {
 }
 
+minimalSlider::~minimalSlider()
+{
+    // Removed in the middle of a drag: the host must not be left with a gesture that never ends.
+    endGesture();
+}
+
 void minimalSlider::mouseDown (const MouseEvent& e)
 {
+    endGesture(); // a drag whose mouse-up never came
+    parameter->beginChangeGesture();
+    gestureOpen = true;
+
     lastDragY = e.y;
     // Start from what the parameter holds now: the host or a preset may have moved it since the last paint.
     value = parameter->get();
@@ -24,10 +36,22 @@ void minimalSlider::mouseDrag (const MouseEvent& e)
         lastDragY = e.y;
 
     value = jlimit (0, 100, value);
-    *parameter = value;
+    tovra::ui::assignAsGesture (*parameter, value, gestureOpen);
 
     sendChangeMessage();
     repaint();
+}
+
+void minimalSlider::mouseUp (const MouseEvent&)
+{
+    endGesture();
+}
+
+void minimalSlider::endGesture()
+{
+    if (gestureOpen)
+        parameter->endChangeGesture();
+    gestureOpen = false;
 }
 
 void minimalSlider::paint (Graphics& g)
