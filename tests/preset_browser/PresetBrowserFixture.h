@@ -81,7 +81,7 @@ protected:
         return home.presetFolder().getChildFile (name + ".tovra_kelm");
     }
 
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor;
     uitest::ChangeCounter selectorMessages, popUpMessages;
     std::unique_ptr<PresetPopUp> popUp;
