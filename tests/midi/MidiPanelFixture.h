@@ -146,7 +146,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor = std::make_unique<TovraAudioProcessor>();
     RecordingMidiPortFactory* devices = nullptr;
     HostRecorder host;
