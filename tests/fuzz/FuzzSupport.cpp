@@ -9,7 +9,7 @@ namespace tovra_fuzz
 {
 const juce::File& temporaryHome()
 {
-    static TemporaryHome home;
+    static tovra_test::TemporaryHome home;
     return home.path();
 }
 
