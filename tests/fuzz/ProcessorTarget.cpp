@@ -22,8 +22,8 @@ namespace
 constexpr double sampleRates[] = { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000, 384000 };
 constexpr int maxPreparedBlock = 8192;
 constexpr int maxBlock = 16384;
-constexpr double maxSecondsPerInput = 20.0;   // bounds the time one input takes
-constexpr double silenceToEndNotes = 1.0;
+constexpr double maxSecondsPerInput = 4.0;    // bounds the time one input takes
+constexpr double silenceToEndNotes = 0.5;
 
 double sampleRateFrom (uint8_t b) { return sampleRates[b % std::size (sampleRates)]; }
 
@@ -87,7 +87,7 @@ public:
             block (channels, preparedBlock, [] (int, int) { return 0.0f; });
 
         for (const auto& [note, count] : sounding)
-            check (count == 0, "a note still sounds after a second of silence");
+            check (count == 0, "a note still sounds after half a second of silence");
     }
 
     double sampleRate = 44100.0;
