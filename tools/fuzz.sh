@@ -49,7 +49,9 @@ for t in "${targets[@]}"; do
 
     echo "== fuzzing $t for $seconds s (log: $work/fuzz.log)"
     rm -f "$work"/crash-* "$work"/timeout-* "$work"/leak-* "$work"/oom-*
-    if ! nice -n 10 "$build/tests/fuzz/tovra_fuzz_$t" "${options[@]}" "$work/corpus" "$root/tests/fuzz/corpus/$t" \
+    seeds=("$root/tests/fuzz/corpus/$t")
+    [ -d "$root/tests/fuzz/regressions/$t" ] && seeds+=("$root/tests/fuzz/regressions/$t")
+    if ! nice -n 10 "$build/tests/fuzz/tovra_fuzz_$t" "${options[@]}" "$work/corpus" "${seeds[@]}" \
             >"$work/fuzz.log" 2>&1; then
         status=1
     fi
