@@ -154,6 +154,12 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
                                     intValueOf (*portParam), pitchBendRangeParam->get(),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 
+    // The tracker can forget a note it wrote: a second onset restarts the analysis, and when that ends
+    // without a note the tracker waits for an onset while the first note still sounds. Only the next
+    // tracked note would end it, so it ends here.
+    if (pitchTracker->state == PitchTracker::WaitingForOnset && ! midiBackend->heldNotes.isEmpty())
+        releaseSoundingNotes (midiMessages, chordDegrees);
+
     const float magnitude = workBuffer.getMagnitude (0, 0, n);
     if (magnitude > inputPeak.load (std::memory_order_relaxed))
         inputPeak.store (magnitude, std::memory_order_relaxed);
@@ -188,7 +194,7 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
 }
 
 // A tracker note-off, handed to the MIDI stage: it ends every note the stage still holds (chord notes
-// included) in the block's MIDI and on the MIDI port, and sends nothing when none is held.
+// included) in the block's MIDI and on the MIDI port.
 void TovraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees)
 {
     MidiEventRecord noteOff;

@@ -54,18 +54,25 @@ bool allFinite (const juce::AudioBuffer<float>& b)
 class HostAbuseTest : public ProcessorTest
 {
 protected:
-    // Runs `seconds` of a tone (frequency 0: silence) in blocks of the given lengths (cycled) and
-    // `channels` channels; checks guards, finiteness and MIDI validity of every block.
-    void run (double frequency, double seconds, double sampleRate, std::function<int()> nextLength, int channels = 2)
+    // Runs `seconds` of a tone (frequency 0: silence; or the samples nextSample gives) in blocks of the
+    // lengths nextLength gives, on `channels` channels; checks guards, finiteness and MIDI validity of
+    // every block.
+    void run (double frequency, double seconds, double sampleRate, std::function<int()> nextLength, int channels = 2,
+              std::function<float()> nextSample = {})
     {
         const auto total = (long long) (seconds * sampleRate);
         for (long long done = 0; done < total;)
         {
             const int n = (int) juce::jmin ((long long) nextLength(), total - done);
             GuardedBuffer guarded (channels, n);
-            for (int ch = 0; ch < channels; ++ch)
-                for (int i = 0; i < n; ++i)
-                    guarded.buffer.setSample (ch, i, frequency > 0.0 ? 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) (phase + i) / sampleRate) : 0.0f);
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = nextSample ? nextSample()
+                              : frequency > 0.0 ? 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) (phase + i) / sampleRate)
+                                                : 0.0f;
+                for (int ch = 0; ch < channels; ++ch)
+                    guarded.buffer.setSample (ch, i, x);
+            }
             phase += n;
             done += n;
 
@@ -232,5 +239,33 @@ TEST_F (HostAbuseTest, StateAndPresetsSavedAndLoadedWhileAudioRuns)
 
     run (0.0, 0.5, 44100.0, 128);
     EXPECT_GT (ledger.noteOnCount, 0);
+    expectCleanLedger();
+}
+
+// A low plucked note on which the tracker's onset detector fires again and again: each restarts the
+// analysis, the last one ends without a note, and the tracker waits for the next onset while the note it
+// wrote at first still sounds. That note must end in the rest, not with the next tracked note.
+TEST_F (HostAbuseTest, ANoteTheTrackerForgotEndsInTheRest)
+{
+    prepare (44100.0, 128);
+    run (0.0, 0.3, 44100.0, 128);
+
+    const double frequency = 440.0 * std::pow (2.0, (37 - 69) / 12.0);
+    const double startPhases[3] = { 4.0229392206367187, 5.8548741150398369, 5.9808803453885346 };
+    const double levels[3] = { 1.0, 0.45, 0.2 };
+    double envelope = 0.4277 / 1.65;
+    long long t = 0;
+    run (0.0, 26804 / 44100.0, 44100.0, [&] { return 128; }, 2, [&] {
+        double s = 0.0;
+        for (int h = 0; h < 3; ++h)
+            s += levels[h] * std::sin (startPhases[h] + 2.0 * juce::MathConstants<double>::pi * frequency * (h + 1) * (double) t / 44100.0);
+        ++t;
+        const auto sample = (float) (envelope * s);
+        envelope *= 0.99993745371301057;
+        return sample;
+    });
+    ASSERT_GT (ledger.noteOnCount, 0);
+
+    run (0.0, 0.4, 44100.0, 128);
     expectCleanLedger();
 }
