@@ -116,7 +116,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     juce::ScopedJuceInitialiser_GUI juce;
     TovraAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (options.rate, options.block);

@@ -2,6 +2,7 @@
 // A MIDI panel on a real processor (under a temporary home folder) whose MIDI stage opens recording
 // devices instead of the system's, and a recorder of everything the host would hear from the panel.
 #include "MidiPanel.h"
+#include "PostedMessages.h"
 #include "RecordingMidiPort.h"
 #include "TemporaryHome.h"
 
@@ -97,11 +98,7 @@ protected:
     // messages arrive in order, so they have once a marker posted after them has.
     static void deliverEchoes()
     {
-        auto arrived = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([arrived] { *arrived = true; });
-        for (int i = 0; i < 2000 && ! *arrived; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        ASSERT_TRUE (*arrived);
+        deliverPostedMessages();
     }
 
     // Sets a parameter as a preset load or the host would.
@@ -146,7 +143,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor = std::make_unique<TovraAudioProcessor>();
     RecordingMidiPortFactory* devices = nullptr;
     HostRecorder host;

@@ -68,7 +68,7 @@ protected:
             for (int i = 0; i < n; ++i)
             {
                 const float x = nextSample ? nextSample()
-                              : frequency > 0.0 ? 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) (phase + i) / sampleRate)
+                              : frequency > 0.0 ? tovra_test::sineSample (frequency, 0.5, (double) (phase + i), sampleRate)
                                                 : 0.0f;
                 for (int ch = 0; ch < channels; ++ch)
                     guarded.buffer.setSample (ch, i, x);
@@ -250,7 +250,7 @@ TEST_F (HostAbuseTest, ANoteTheTrackerForgotEndsInTheRest)
     prepare (44100.0, 128);
     run (0.0, 0.3, 44100.0, 128);
 
-    const double frequency = 440.0 * std::pow (2.0, (37 - 69) / 12.0);
+    const double frequency = tovra_test::noteFrequency (37);
     const double startPhases[3] = { 4.0229392206367187, 5.8548741150398369, 5.9808803453885346 };
     const double levels[3] = { 1.0, 0.45, 0.2 };
     double envelope = 0.4277 / 1.65;

@@ -14,7 +14,7 @@ constexpr int blockSize = 128;
 
 float sine (double frequency, float amplitude, long long i)
 {
-    return amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) i / rate);
+    return tovra_test::sineSample (frequency, amplitude, (double) i, rate);
 }
 
 // One stretch of input: its length and the sample at position i of it.

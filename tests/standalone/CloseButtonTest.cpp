@@ -7,7 +7,7 @@
 
 TEST (MainWindowClose, CloseButtonQuitsTheProgram)
 {
-    tovra_test::ScopedTemporaryHome home;
+    tovra_test::TemporaryHome home;
     auto window = openMainWindow();
 
     EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());

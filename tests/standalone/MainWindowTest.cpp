@@ -14,7 +14,7 @@ class MainWindow : public ::testing::Test
 protected:
     void TearDown() override { standInOffersEditor = false; }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
 };
 
 float parameter (StandaloneFilterWindow& w, int index)

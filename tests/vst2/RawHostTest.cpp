@@ -2,6 +2,7 @@
 // the one of our headers: what the plug-in reads from the host must lie inside them. Under valgrind (see
 // CMakeLists.txt) a read past the host's time info shows as an invalid read.
 #include "TemporaryHome.h"
+#include "TestSignals.h"
 
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ struct BareHost
 
 TEST (Tovra64BareHost, ReadsTheHostsTimeInfoWithinItsSize)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     void* library = dlopen (TOVRA64_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr) << dlerror();
     using Entry = Vst2::AEffect* (*) (Vst2::audioMasterCallback);
@@ -86,7 +87,7 @@ TEST (Tovra64BareHost, ReadsTheHostsTimeInfoWithinItsSize)
     for (int block = 0; block < 20; ++block)
     {
         for (int i = 0; i < 256; ++i)
-            left[(size_t) i] = right[(size_t) i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (block * 256 + i) / 44100.0);
+            left[(size_t) i] = right[(size_t) i] = tovra_test::sineSample (220.0, 0.5, block * 256 + i, 44100.0);
         timeInfo->samplePos = block * 256.0;
         effect->processReplacing (effect, inputs, outputs, 256);
         for (float s : outLeft)
