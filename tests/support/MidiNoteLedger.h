@@ -1,7 +1,7 @@
 #pragma once
 // Follows the MIDI that a processor writes, block after block: which notes sound, every note-on with its
 // time, and every message that is not one the converter may send (a note-on, note-off or pitch bend with
-// 7-bit data bytes, placed inside its block).
+// 7-bit data bytes, placed inside its block). One thread at a time.
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>

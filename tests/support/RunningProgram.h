@@ -1,6 +1,6 @@
 #pragma once
 // A program started in its own process for a test, with its own environment and its stderr in a file;
-// killed when the object goes if it is still running.
+// killed when the object goes if it is still running. One thread at a time.
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
