@@ -126,12 +126,16 @@ private:
     void copySettingsInto (PitchTracker& tracker) const;
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
     void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+    void releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees);
 
     // Made at preparation, so that no block allocates.
     int preparedBlockSize = 0;
     int trackerEventCapacity = 0;
     juce::AudioBuffer<float> workBuffer;
     juce::MidiBuffer pieceMidi, oversizedBlockMidi;
+    // Set when preparation or releaseResources forgets the tracker's note: the next block ends every note
+    // still sounding, so that none hangs in the host, on the MIDI port or in the instruments.
+    std::atomic<bool> notesToRelease { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovraAudioProcessor)
 };

@@ -6,6 +6,9 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace Vst2
 {
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -133,6 +136,43 @@ TEST_F (Tovra64, SpeakerArrangementsOneInOneOutOrTwoInTwoOut)
     EXPECT_EQ (in->numChannels, 2);
     EXPECT_EQ (out->numChannels, 2);
     EXPECT_EQ (out->speakers[1].type, Vst2::kSpeakerR);
+}
+
+// The host hands the plug-in its own pin-properties struct (on its stack, as JUCE's host does); the
+// plug-in fills it and writes nothing behind it.
+TEST_F (Tovra64, PinPropertiesStayInsideTheHostsStruct)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* effect = aeffectOf (*instance);
+    ASSERT_NE (effect, nullptr);
+
+    constexpr unsigned char untouched = 0xa5;
+    for (const bool output : { false, true })
+    {
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            SCOPED_TRACE ((output ? "output " : "input ") + std::to_string (pin));
+            struct
+            {
+                Vst2::VstPinProperties properties;
+                unsigned char guard[64];
+            } host;
+            std::memset (&host, untouched, sizeof (host));
+
+            const auto opcode = output ? Vst2::effGetOutputProperties : Vst2::effGetInputProperties;
+            ASSERT_EQ (effect->dispatcher (effect, opcode, pin, 0, &host.properties, 0.0f), 1);
+
+            const std::string label = (output ? "Output " : "Input ") + std::to_string (pin);
+            EXPECT_EQ (std::string (host.properties.label), label);
+            EXPECT_EQ (std::string (host.properties.shortLabel, strnlen (host.properties.shortLabel, sizeof (host.properties.shortLabel))),
+                       label.substr (0, sizeof (host.properties.shortLabel)));
+            EXPECT_TRUE (host.properties.flags & Vst2::kVstPinIsActive);
+            EXPECT_EQ (host.properties.arrangementType, Vst2::kSpeakerArrStereo);
+            for (size_t i = 0; i < sizeof (host.guard); ++i)
+                ASSERT_EQ (host.guard[i], untouched) << "written " << i << " bytes past the struct";
+        }
+    }
 }
 
 TEST_F (Tovra64, ParametersAndMidiAnswers)
