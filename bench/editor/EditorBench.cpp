@@ -48,6 +48,51 @@ double seconds (Clock::time_point since)
 }
 } // namespace
 
+// Opens the editor in a window; the seconds from the start of its construction until the window's
+// first paint has finished, or a negative value when no paint came within 5 s.
+static double openInAWindowUntilPainted (TovraAudioProcessor& processor)
+{
+    const auto start = Clock::now();
+    std::unique_ptr<AudioProcessorEditor> editor (processor.createEditor());
+    FirstPaintProbe probe;
+    probe.setSize (editor->getWidth(), editor->getHeight());
+    probe.addAndMakeVisible (*editor);
+    probe.addToDesktop (ComponentPeer::windowIsTemporary);
+    probe.setVisible (true);
+    while (! probe.painted && seconds (start) < 5.0)
+        MessageManager::getInstance()->runDispatchLoopUntil (1);
+    const double elapsed = probe.painted ? seconds (start) : -1.0;
+    probe.removeFromDesktop();
+    probe.removeAllChildren();
+    return elapsed;
+}
+
+static bool hasDisplay (benchmark::State& state)
+{
+    if (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+    {
+        state.SkipWithError ("needs an X display");
+        return false;
+    }
+    return true;
+}
+
+// The first opening in the process, which also loads the typeface and warms JUCE's caches.
+static void EditorFirstOpenToFirstPaintInAWindow (benchmark::State& state)
+{
+    if (! hasDisplay (state))
+        return;
+    auto& processor = *setting().processor;
+    for (auto _ : state)
+    {
+        const double elapsed = openInAWindowUntilPainted (processor);
+        state.SetIterationTime (std::max (elapsed, 0.0));
+        if (elapsed < 0.0)
+            state.SkipWithError ("the window was never painted");
+    }
+}
+BENCHMARK (EditorFirstOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+
 static void EditorOpenToFirstPaintOffscreen (benchmark::State& state)
 {
     auto& processor = *setting().processor;
@@ -68,33 +113,18 @@ BENCHMARK (EditorOpenToFirstPaintOffscreen)->UseManualTime()->Unit (benchmark::k
 
 static void EditorOpenToFirstPaintInAWindow (benchmark::State& state)
 {
-    if (SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-    {
-        state.SkipWithError ("needs an X display");
+    if (! hasDisplay (state))
         return;
-    }
-
     auto& processor = *setting().processor;
     for (auto _ : state)
     {
-        const auto start = Clock::now();
-        std::unique_ptr<AudioProcessorEditor> editor (processor.createEditor());
-        FirstPaintProbe probe;
-        probe.setSize (editor->getWidth(), editor->getHeight());
-        probe.addAndMakeVisible (*editor);
-        probe.addToDesktop (ComponentPeer::windowIsTemporary);
-        probe.setVisible (true);
-        while (! probe.painted && seconds (start) < 5.0)
-            MessageManager::getInstance()->runDispatchLoopUntil (1);
-        state.SetIterationTime (seconds (start));
-
-        if (! probe.painted)
+        const double elapsed = openInAWindowUntilPainted (processor);
+        state.SetIterationTime (std::max (elapsed, 0.0));
+        if (elapsed < 0.0)
         {
             state.SkipWithError ("the window was never painted");
             return;
         }
-        probe.removeFromDesktop();
-        probe.removeAllChildren();
     }
 }
 BENCHMARK (EditorOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
