@@ -155,9 +155,13 @@ static std::vector<float> pluckedPhrase (double seconds, double rate)
 
 // What the editor costs while audio runs: the program showing its editor (the CONVERSION tab, as it
 // opens) and the same program without editor content run side by side on the same JACK server and are
-// measured over the same 10 s. Arg 0: silence at their inputs; 1: plucked notes played into both.
+// measured over the same three windows of 10 s (the counters are their means). Arg 0: silence at their
+// inputs; 1: plucked notes played into both.
 static void EditorCostWithAudioRunning (benchmark::State& state)
 {
+    constexpr int windows = 3;
+    constexpr double windowSeconds = 10.0;
+
     tovra_test::JackToneClient jack;
     if (std::getenv ("DISPLAY") == nullptr || ! jack.open ("tovra-bench-editor", 0.1))
     {
@@ -181,21 +185,21 @@ static void EditorCostWithAudioRunning (benchmark::State& state)
     {
         for (const auto& input : jack.ports ("JUCEJack[^:]*:in_1"))
             jack.connect (jack.portName ("tone"), input);
-        jack.play (pluckedPhrase (16.0, jack.sampleRate()));
+        jack.play (pluckedPhrase (windows * windowSeconds + 4.0, jack.sampleRate()));
     }
     std::this_thread::sleep_for (2s);   // settle after start-up
 
-    double shareWith = 0.0, shareWithout = 0.0;
+    double sumWith = 0.0, sumWithout = 0.0;
     for (auto _ : state)
     {
         const double beforeWith = cpuSeconds (withEditor);
         const double beforeWithout = cpuSeconds (withoutEditor);
         const auto t0 = steady_clock::now();
-        std::this_thread::sleep_for (10s);
+        std::this_thread::sleep_for (duration<double> (windowSeconds));
         const double elapsed = duration<double> (steady_clock::now() - t0).count();
-        shareWith = (cpuSeconds (withEditor) - beforeWith) / elapsed;
-        shareWithout = (cpuSeconds (withoutEditor) - beforeWithout) / elapsed;
-        state.SetIterationTime (10.0);
+        sumWith += (cpuSeconds (withEditor) - beforeWith) / elapsed;
+        sumWithout += (cpuSeconds (withoutEditor) - beforeWithout) / elapsed;
+        state.SetIterationTime (elapsed);
     }
 
     stopProgram (withEditor);
@@ -204,10 +208,10 @@ static void EditorCostWithAudioRunning (benchmark::State& state)
 
     if (! running)
         state.SkipWithError ("the programs did not both start on JACK");
-    state.counters["with_editor_percent"] = shareWith * 100.0;
-    state.counters["without_editor_percent"] = shareWithout * 100.0;
-    state.counters["editor_cost_percent"] = (shareWith - shareWithout) * 100.0;
+    state.counters["with_editor_percent"] = sumWith / windows * 100.0;
+    state.counters["without_editor_percent"] = sumWithout / windows * 100.0;
+    state.counters["editor_cost_percent"] = (sumWith - sumWithout) / windows * 100.0;
 }
-BENCHMARK (EditorCostWithAudioRunning)->Arg (0)->Arg (1)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+BENCHMARK (EditorCostWithAudioRunning)->Arg (0)->Arg (1)->UseManualTime()->Iterations (3)->Unit (benchmark::kSecond);
 
 BENCHMARK_MAIN();
