@@ -77,8 +77,7 @@ static bool hasDisplay (benchmark::State& state)
     return true;
 }
 
-// The first opening in the process, which also loads the typeface and warms JUCE's caches.
-static void EditorFirstOpenToFirstPaintInAWindow (benchmark::State& state)
+static void EditorOpenToFirstPaintInAWindow (benchmark::State& state)
 {
     if (! hasDisplay (state))
         return;
@@ -88,10 +87,16 @@ static void EditorFirstOpenToFirstPaintInAWindow (benchmark::State& state)
         const double elapsed = openInAWindowUntilPainted (processor);
         state.SetIterationTime (std::max (elapsed, 0.0));
         if (elapsed < 0.0)
+        {
             state.SkipWithError ("the window was never painted");
+            return;
+        }
     }
 }
-BENCHMARK (EditorFirstOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+// Registered twice: the first opening in the process alone (it also loads the typeface and warms JUCE's
+// caches), then twenty more.
+BENCHMARK (EditorOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (1);
+BENCHMARK (EditorOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
 static void EditorOpenToFirstPaintOffscreen (benchmark::State& state)
 {
@@ -110,24 +115,6 @@ static void EditorOpenToFirstPaintOffscreen (benchmark::State& state)
     }
 }
 BENCHMARK (EditorOpenToFirstPaintOffscreen)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
-
-static void EditorOpenToFirstPaintInAWindow (benchmark::State& state)
-{
-    if (! hasDisplay (state))
-        return;
-    auto& processor = *setting().processor;
-    for (auto _ : state)
-    {
-        const double elapsed = openInAWindowUntilPainted (processor);
-        state.SetIterationTime (std::max (elapsed, 0.0));
-        if (elapsed < 0.0)
-        {
-            state.SkipWithError ("the window was never painted");
-            return;
-        }
-    }
-}
-BENCHMARK (EditorOpenToFirstPaintInAWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (20);
 
 // One tick with audio flowing between ticks (a held note), as in a playing program. Arg 0: the toggles
 // view; 1: the graph view.

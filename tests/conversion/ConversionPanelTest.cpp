@@ -41,14 +41,7 @@ protected:
 
     ~ConversionPanelTest() override { processor->removeListener (&host); }
 
-    Component& child (const String& name)
-    {
-        for (auto* c : panel->getChildren())
-            if (c->getName() == name)
-                return *c;
-        ADD_FAILURE() << "no child " << name;
-        return *panel;
-    }
+    Component& child (const String& name) { return uitest::childNamed (*panel, name); }
 
     void clickAt (float x, float y = 5.0f) { panel->mouseDown (uitest::mouseAt (*panel, { x, y })); }
 

@@ -52,10 +52,7 @@ TEST_F (EditorPictures, ConversionGraphs)
 
 TEST_F (EditorPictures, PeakWarning)
 {
-    processor->inputPeak = 1.0f;
-    tick();
-    processor->inputPeak = 1.0f;
-    tick (MainWindow::warningWindowTicks);
+    warningWindow (2);
     ASSERT_TRUE (window.peakWarning->isVisible());
 
     const auto image = picture();

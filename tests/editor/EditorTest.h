@@ -24,20 +24,25 @@ protected:
             window.timerCallback();
     }
 
+    // Ticks through one window of the peak warning from where the count stands; the first `peaks` of its
+    // ticks see a full-scale input peak.
+    void warningWindow (int peaks)
+    {
+        for (int t = 0; t < MainWindow::warningWindowTicks; ++t)
+        {
+            if (t < peaks)
+                processor->inputPeak = 1.0f;
+            tick();
+        }
+    }
+
     void setLastNote (int note, int velocity)
     {
         processor->midiBackend->lastNote = note;
         processor->midiBackend->lastVelocity = velocity;
     }
 
-    juce::Component& child (const juce::String& name)
-    {
-        for (auto* c : window.getChildren())
-            if (c->getName() == name)
-                return *c;
-        ADD_FAILURE() << "no child " << name;
-        return window;
-    }
+    juce::Component& child (const juce::String& name) { return uitest::childNamed (window, name); }
 
     // Plays `seconds` of a decaying tone into the prepared processor and ticks the timer every 50 ms of
     // audio, as the editor would see a plucked string.

@@ -50,30 +50,21 @@ INSTANTIATE_TEST_SUITE_P (Peaks, PeakWarningTest, ::testing::Values (
 TEST_F (EditorTest, PeakTicksDoNotAddUpAcrossWindowsAndAClickHidesTheWarning)
 {
     // One peak tick at the end of one window and one at the start of the next: no warning.
-    tick (133);
+    tick (MainWindow::warningWindowTicks - 1);
     processor->inputPeak = 1.0f;
     tick();
-    processor->inputPeak = 1.0f;
-    tick (134);
+    warningWindow (1);
     EXPECT_FALSE (window.peakWarning->isVisible());
 
-    processor->inputPeak = 1.0f;
-    tick();
-    processor->inputPeak = 1.0f;
-    tick (133);
+    warningWindow (2);
     ASSERT_TRUE (window.peakWarning->isVisible());
-
     window.peakWarning->mouseDown (uitest::mouseAt (*window.peakWarning, { 200.0f, 200.0f }));
     EXPECT_FALSE (window.peakWarning->isVisible());
 
     // It comes back only after another window with two peak ticks.
-    processor->inputPeak = 1.0f;
-    tick (134);
+    warningWindow (1);
     EXPECT_FALSE (window.peakWarning->isVisible());
-    processor->inputPeak = 1.0f;
-    tick();
-    processor->inputPeak = 1.0f;
-    tick (133);
+    warningWindow (2);
     EXPECT_TRUE (window.peakWarning->isVisible());
 }
 

@@ -135,6 +135,16 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
     return mouseAt (component, position, position);
 }
 
+// The child of `parent` with the component name `name` (a test failure, and `parent` itself, when none).
+inline juce::Component& childNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return *child;
+    ADD_FAILURE() << "no child named " << name;
+    return parent;
+}
+
 // Writes a reference picture for a person to look at: <build>/ui-reference/<name>.png.
 inline void saveReference (const juce::Image& image, const juce::String& name)
 {

@@ -27,20 +27,6 @@ TrackerSettings readSettings (TovraAudioProcessor& processor)
     });
 }
 
-std::unique_ptr<Slider> makeKnob (const String& name, const String& tooltip, double minimum, double maximum,
-                                  uint32 fill, uint32 outline)
-{
-    auto knob = std::make_unique<Slider> (name);
-    knob->setTooltip (translate (tooltip));
-    knob->setRange (minimum, maximum, 0.01);
-    knob->setSliderStyle (Slider::RotaryVerticalDrag);
-    knob->setTextBoxStyle (Slider::NoTextBox, false, 80, 20);
-    knob->setColour (Slider::thumbColourId, Colour (0xFFFFFFFF));   // white: the ring knob with its name
-    knob->setColour (Slider::rotarySliderFillColourId, Colour (fill));
-    knob->setColour (Slider::rotarySliderOutlineColourId, Colour (outline));
-    return knob;
-}
-
 // Where a value is drawn, as tovra_graph draws it: a proportion of the height, limited to 0..1.
 float drawnProportion (const tovra_graph& graph, float value)
 {
@@ -61,6 +47,23 @@ void strokeSegment (Graphics& g, float x1, float y1, float x2, float y2)
 }
 } // namespace
 
+// A ring knob on the 0.01 grid, added to the panel and listened to.
+std::unique_ptr<Slider> ConversionPanel::makeKnob (const String& name, const String& tooltip, double minimum,
+                                                   double maximum, uint32 fill, uint32 outline)
+{
+    auto knob = std::make_unique<Slider> (name);
+    addAndMakeVisible (*knob);
+    knob->setTooltip (translate (tooltip));
+    knob->setRange (minimum, maximum, 0.01);
+    knob->setSliderStyle (Slider::RotaryVerticalDrag);
+    knob->setTextBoxStyle (Slider::NoTextBox, false, 80, 20);
+    knob->setColour (Slider::thumbColourId, Colour (0xFFFFFFFF));   // white: the ring knob with its name
+    knob->setColour (Slider::rotarySliderFillColourId, Colour (fill));
+    knob->setColour (Slider::rotarySliderOutlineColourId, Colour (outline));
+    knob->addListener (this);
+    return knob;
+}
+
 ConversionPanel::ConversionPanel (TovraAudioProcessor* processorToControl)
     : processor (processorToControl)
 {
@@ -68,16 +71,11 @@ ConversionPanel::ConversionPanel (TovraAudioProcessor* processorToControl)
                                  "Specifies the level of certainty before sending out a note. A higher value, "
                                  "yields more stable results but increases latency.",
                                  0.01, 1.5, confidenceColour, 0xFF31411B);
-    addAndMakeVisible (*confidenceSlider);
-    confidenceSlider->addListener (this);
     confidenceSlider->setSkewFactor (0.6);
-
     gainSlider = makeKnob ("GAIN",
                            "Controls how sensitive the tracker is when tracking notes. A higher value makes it "
                            "more sensible (but also too noise) while a high value makes it less sensitive.",
                            0.01, 0.99, gainColour, 0xFF77144B);
-    addAndMakeVisible (*gainSlider);
-    gainSlider->addListener (this);
 
     confidenceGraph = std::make_unique<tovra_graph> (Colour (confidenceColour), Colour (0x40B0CB07),
                                                      Colour (chevronGrey), 2.0f, 0.0f);
@@ -111,13 +109,9 @@ ConversionPanel::ConversionPanel (TovraAudioProcessor* processorToControl)
 
     setSize (400, 280);
 
-    const auto settings = readSettings (*processor);
-    gainSlider->setValue (1.0 - settings.referenceLevel, sendNotificationAsync);
-    confidenceSlider->setValue (settings.confidenceThreshold, sendNotificationAsync);
-    bendsToggle->setToggleState (settings.bends, dontSendNotification);
-    legatoToggle->setToggleState (settings.legato, dontSendNotification);
-    filterToggle->setToggleState (settings.filter, dontSendNotification);
+    setControlsFromTracker();
 
+    const auto settings = readSettings (*processor);
     confidenceGraph->markers->add (settings.confidenceThreshold);
 
     for (int i = 0; i < dbGraph->numPoints; ++i)
@@ -161,13 +155,18 @@ ConversionPanel::~ConversionPanel()
 //==============================================================================
 void ConversionPanel::syncWithProcessor()
 {
+    setControlsFromTracker();
+    repaint();
+}
+
+void ConversionPanel::setControlsFromTracker()
+{
     const auto settings = readSettings (*processor);
     gainSlider->setValue (1.0 - settings.referenceLevel, sendNotificationAsync);
     confidenceSlider->setValue (settings.confidenceThreshold, sendNotificationAsync);
     bendsToggle->setToggleState (settings.bends, dontSendNotification);
     legatoToggle->setToggleState (settings.legato, dontSendNotification);
     filterToggle->setToggleState (settings.filter, dontSendNotification);
-    repaint();
 }
 
 void ConversionPanel::pushGraphValues (float confidence, float levelDecibels)

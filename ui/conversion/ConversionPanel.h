@@ -75,6 +75,9 @@ private:
         bool changed = false;      // something was pushed or a marker moved since the last repaint
     };
 
+    std::unique_ptr<juce::Slider> makeKnob (const juce::String& name, const juce::String& tooltip, double minimum,
+                                            double maximum, juce::uint32 fill, juce::uint32 outline);
+    void setControlsFromTracker();
     void writeConfidence (float value, bool insideGesture);
     void writeGain (float knobValue, bool insideGesture);
     juce::AudioProcessorParameter* parameterOf (juce::Slider*) const;
