@@ -49,6 +49,12 @@ set(TOVRA_JUCE_DEFINITIONS
     JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1)
 
 target_compile_definitions(tovra_juce PUBLIC ${TOVRA_JUCE_DEFINITIONS})
+# JUCE names its JACK client after a macro of its audio-device module (its default is "JUCEJack"). With
+# the program's name, patchbays and session managers show the program as what it is. Set on that one
+# source, so nothing else is compiled differently.
+get_target_property(tovra_audio_device_sources juce::juce_audio_devices INTERFACE_SOURCES)
+set_source_files_properties(${tovra_audio_device_sources} TARGET_DIRECTORY tovra_juce
+    PROPERTIES COMPILE_DEFINITIONS "JUCE_JACK_CLIENT_NAME=\"Tovra Kelm\"")
 target_include_directories(tovra_juce SYSTEM PRIVATE ${TOVRA_JACK_INCLUDE_DIRS})
 # VST 2 headers for JUCE's VST 2 host and plug-in wrapper: a shim over Debian's fst-dev (see the shim).
 target_include_directories(tovra_juce SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/plugin/vst2/shim)

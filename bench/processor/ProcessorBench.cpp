@@ -8,42 +8,38 @@
 #include "ParameterHost.h"
 #include "PresetStore.h"
 #include "TemporaryHome.h"
+#include "TestSignals.h"
 #include "TovraAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
+#include <vector>
 
 namespace
 {
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 128;
 
-TemporaryHome& benchHome()
+tovra_test::TemporaryHome& benchHome()
 {
-    static TemporaryHome home;
+    static tovra_test::TemporaryHome home;
     return home;
 }
 
-// Ten seconds of plucked notes with rests, in blocks.
+// Ten seconds of plucked notes (a fundamental and a softer octave, decaying) with rests, in blocks.
 juce::AudioBuffer<float> makeInput()
 {
     const int length = (int) (10 * sampleRate);
-    juce::AudioBuffer<float> input (2, length);
     const double notes[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 220.0, 164.81 };
-    const int noteLength = (int) (0.3 * sampleRate);
-    for (int i = 0; i < length; ++i)
+    std::vector<float> line;
+    for (int n = 0; (int) line.size() < length; ++n)
     {
-        const int n = i / noteLength;
-        const int t = i % noteLength;
-        const bool rest = t > (int) (0.25 * sampleRate);
-        const double f = notes[n % 8];
-        const float envelope = rest ? 0.0f : 0.7f * (float) std::exp (-3.0 * t / sampleRate);
-        const float s = envelope * (float) (std::sin (2 * juce::MathConstants<double>::pi * f * t / sampleRate)
-                                            + 0.3 * std::sin (4 * juce::MathConstants<double>::pi * f * t / sampleRate));
-        input.setSample (0, i, s);
-        input.setSample (1, i, s);
+        tovra_test::append (line, tovra_test::harmonicTone (notes[n % 8], 0.25, sampleRate, 0.7, { 1.0, 0.3 }, 0.0, 1.0 / 3.0));
+        tovra_test::append (line, tovra_test::silence (0.05, sampleRate));
     }
+    juce::AudioBuffer<float> input (2, length);
+    for (int ch = 0; ch < 2; ++ch)
+        input.copyFrom (ch, 0, line.data(), length);
     return input;
 }
 

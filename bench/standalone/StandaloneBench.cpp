@@ -117,7 +117,7 @@ static void IdleLoadWithAudioRunning (benchmark::State& state)
     const auto home = makeTemporaryHome();
     const pid_t pid = startProgram (home);
     const bool running = waitForWindow (20s)
-                      && [&] { for (int i = 0; i < 1000; ++i) { if (! jack.ports ("JUCEJack[^:]*:out_1").empty()) return true;
+                      && [&] { for (int i = 0; i < 1000; ++i) { if (! jack.ports ("Tovra Kelm[^:]*:out_1").empty()) return true;
                                                                 std::this_thread::sleep_for (10ms); } return false; }();
     std::this_thread::sleep_for (2s);   // settle after start-up
 

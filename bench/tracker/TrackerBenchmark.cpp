@@ -8,6 +8,7 @@
 // Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare medians.
 
 #include "PitchTracker.h"
+#include "TestSignals.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -81,37 +82,30 @@ void HeldNote(benchmark::State& state)
 {
     // A steady sine keeps the level constant, so the note is neither released nor re-attacked.
     std::vector<float> held(static_cast<size_t>(kRate));
-    const double frequency = 440.0 * std::pow(2.0, (57 - 69.0) / 12.0);
-    auto fill = [&](std::vector<float>& out, size_t offset) {
-        for (size_t n = 0; n < out.size(); ++n)
-            out[n] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979323846 * frequency * static_cast<double>(n + offset) / kRate));
-    };
+    const double frequency = tovra_test::noteFrequency(57);
     std::vector<float> warmUp(static_cast<size_t>(kRate / 2));
-    fill(warmUp, 0);
+    tovra_test::fillSine(warmUp.data(), static_cast<int>(warmUp.size()), frequency, 0.3, kRate);
     // One second is a whole number of periods of 220 Hz, so the steady loop joins without a jump.
-    fill(held, warmUp.size());
+    tovra_test::fillSine(held.data(), static_cast<int>(held.size()), frequency, 0.3, kRate,
+                         static_cast<long long>(warmUp.size()));
     runSteady(state, warmUp, held, false, PitchTracker::Holding);
 }
 
 void LowNoteBends(benchmark::State& state)
 {
     std::vector<float> held(static_cast<size_t>(kRate));
-    const double frequency = 440.0 * std::pow(2.0, (38 - 69.0) / 12.0);  // lag index 3: the widest fine search
-    auto fill = [&](std::vector<float>& out, double startPhase) {
-        double phase = startPhase;
+    const double frequency = tovra_test::noteFrequency(38);  // lag index 3: the widest fine search
+    double phase = 0.0;
+    auto fill = [&](std::vector<float>& out) {
         for (auto& v : out)
-        {
-            v = static_cast<float>(0.3 * std::sin(phase));
-            phase += 2.0 * 3.14159265358979323846 * frequency / kRate;
-        }
-        return phase;
+            v = tovra_test::nextSineSample(phase, frequency, 0.3, kRate);
     };
     std::vector<float> warmUp(static_cast<size_t>(kRate / 2));
-    const double phase = fill(warmUp, 0.0);
+    fill(warmUp);
     // Whole periods only, so that repeating the block keeps the pitch steady.
     const double period = kRate / frequency;
     held.resize(static_cast<size_t>(std::floor(static_cast<double>(kRate) / period) * period / kBlock) * kBlock);
-    fill(held, phase);
+    fill(held);
     runSteady(state, warmUp, held, true, PitchTracker::TrackingBend);
 }
 

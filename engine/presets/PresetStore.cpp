@@ -158,7 +158,12 @@ void loadParameters (juce::AudioProcessor& processor, const juce::XmlElement& do
 
         double stored = 0.0;
         const float value = storedValue (processor, document, i, stored) ? sanitised (stored) : params[i]->getValue();
+
+        // Each value is a gesture of its own, as an edit in the editor is, so a host recording in touch
+        // or latch mode takes the loaded preset like any other change.
+        params[i]->beginChangeGesture();
         params[i]->setValueNotifyingHost (value);
+        params[i]->endChangeGesture();
     }
 }
 

@@ -31,8 +31,9 @@ juce::String formatValue (double value);
 // Parses a descrambled text; null when it holds no well-formed element.
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text);
 
-// Sets every parameter from `document` (notifying the host); parameters without an attribute get
-// their own value again. Does nothing unless the root tag is TOVRA_SETTINGS (any letter case).
+// Sets every parameter from `document`, notifying the host of each inside a change gesture of its own;
+// parameters without an attribute get their own value again. Does nothing unless the root tag is
+// TOVRA_SETTINGS (any letter case).
 void loadParameters (juce::AudioProcessor& processor, const juce::XmlElement& document);
 
 // True when some parameter differs from the value the document holds for it. With no document there

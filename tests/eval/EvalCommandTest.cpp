@@ -1,26 +1,16 @@
 #include "EvalCommand.h"
+#include "TemporaryHome.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace
 {
-// A scratch folder that is removed with the test.
-struct ScratchFolder
-{
-    ScratchFolder() : folder(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("tovra-eval-test", ""))
-    {
-        folder.createDirectory();
-    }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File folder;
-};
-
 void writeSineWav(const juce::File& file, double frequency, int rate, double seconds)
 {
     juce::WavAudioFormat wav;
@@ -30,8 +20,9 @@ void writeSineWav(const juce::File& file, double frequency, int rate, double sec
     ASSERT_NE(writer, nullptr);
     stream.release();  // the writer owns it now
     juce::AudioBuffer<float> buffer(1, static_cast<int>(seconds * rate));
-    for (int n = 0; n < buffer.getNumSamples(); ++n)
-        buffer.setSample(0, n, n < rate / 20 ? 0.0f : static_cast<float>(0.3 * std::sin(2.0 * juce::MathConstants<double>::pi * frequency * n / rate)));
+    buffer.clear();
+    const int start = rate / 20;  // a little silence first
+    tovra_test::fillSine(buffer.getWritePointer(0, start), buffer.getNumSamples() - start, frequency, 0.3, rate, start);
     ASSERT_TRUE(writer->writeFromAudioSampleBuffer(buffer, 0, buffer.getNumSamples()));
 }
 
@@ -63,22 +54,22 @@ std::vector<std::string> lines(const juce::File& file)
 
 TEST(EvalCommand, WritesNotesAndRecordsAndReportsBadFiles)
 {
-    ScratchFolder scratch;
-    const auto sine = scratch.folder.getChildFile("a sine.wav");
+    const tovra_test::TemporaryFolder scratch("tovra-eval-test");
+    const auto sine = scratch.path().getChildFile("a sine.wav");
     writeSineWav(sine, 220.0, 44100, 0.5);
-    const auto corrupt = scratch.folder.getChildFile("corrupt.wav");
+    const auto corrupt = scratch.path().getChildFile("corrupt.wav");
     corrupt.replaceWithText("RIFF, but not really a wave file");
-    const auto other = scratch.folder.getChildFile("other");
+    const auto other = scratch.path().getChildFile("other");
     other.createDirectory();
     const auto sameName = other.getChildFile("a sine.flac");
     sine.copyFileTo(sameName);
-    const auto outDir = scratch.folder.getChildFile("results/nested");
+    const auto outDir = scratch.path().getChildFile("results/nested");
 
     std::string out, err;
     const int status = run({ "--out", outDir.getFullPathName().toStdString(), "--records", "--json",
                              sine.getFullPathName().toStdString(), corrupt.getFullPathName().toStdString(),
                              sameName.getFullPathName().toStdString(),
-                             scratch.folder.getChildFile("missing.wav").getFullPathName().toStdString() },
+                             scratch.path().getChildFile("missing.wav").getFullPathName().toStdString() },
                            out, err);
     EXPECT_EQ(status, 1);
     EXPECT_NE(out.find("\"files\": 1"), std::string::npos) << out;

@@ -1,5 +1,6 @@
 #include "BlockRunner.h"
 #include "NotePairing.h"
+#include "TestSignals.h"
 #include "TrackerConverter.h"
 
 #include <gtest/gtest.h>
@@ -114,8 +115,7 @@ TEST(BlockRunner, TrackerFindsASineNote)
 {
     const int rate = 44100;
     std::vector<float> audio(static_cast<size_t>(rate / 2), 0.0f);
-    for (size_t n = 2205; n < 17640; ++n)
-        audio[n] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979323846 * 220.0 * static_cast<double>(n) / rate));
+    tovra_test::fillSine(audio.data() + 2205, 17640 - 2205, 220.0, 0.3, rate, 2205);
     TrackerConverter converter;
     const FileRun run = runBlocks(converter, audio.data(), static_cast<long>(audio.size()), rate, 128);
     ASSERT_EQ(run.notes.size(), 1u);

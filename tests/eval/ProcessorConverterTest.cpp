@@ -1,9 +1,9 @@
 // tovra-eval's converter: the whole processor, fed block by block, without touching the user's presets.
 #include "BlockRunner.h"
 #include "ProcessorConverter.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
-#include <cmath>
 #include <cstdlib>
 
 TEST (ProcessorConverter, SineGivesItsNoteAndHomeIsLeftAlone)
@@ -12,9 +12,7 @@ TEST (ProcessorConverter, SineGivesItsNoteAndHomeIsLeftAlone)
     const auto realPresets = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Music/Tovra");
     const bool presetsExistedBefore = realPresets.exists();
 
-    std::vector<float> mono (44100);
-    for (size_t i = 0; i < mono.size(); ++i)
-        mono[i] = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) i / 44100.0);
+    const auto mono = tovra_test::sineTone (220.0, 0.5, 1.0, 44100.0);
 
     {
         ProcessorConverter converter;

@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE (fileOf (name).replaceWithData (bytes.getData(), bytes.getSize()));
     }
 
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     ParameterHost host;
     std::unique_ptr<juce::XmlElement> settingsXml;
 };

@@ -37,7 +37,7 @@ private:
 
 TEST (PresetNames, NamesThatLeaveThePresetFolderAreRefused)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     const auto outside = home.path().getChildFile ("outside");
     outside.createDirectory();
     outside.getChildFile ("victim.tovra_kelm").replaceWithText ("keep me");
@@ -65,7 +65,7 @@ TEST (PresetNames, NamesThatLeaveThePresetFolderAreRefused)
 
 TEST (PresetNames, OrdinaryOddNamesWork)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     for (const char* name : { "Lead ..tone", ".hidden", "Ünïcödé – 7", "a:b", "  spaced  " })
     {
         SCOPED_TRACE (name);
@@ -79,7 +79,7 @@ TEST (PresetNames, OrdinaryOddNamesWork)
 
 TEST (PresetSaveFailure, AFailedSaveKeepsTheOldPresetAndTheOldDocument)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     ParameterHost host;
     std::unique_ptr<juce::XmlElement> xml;
     host.params.transposeParam->setValueNotifyingHost (1.0f);
@@ -109,7 +109,7 @@ TEST (PresetSaveFailure, AFailedSaveKeepsTheOldPresetAndTheOldDocument)
 
 TEST (PresetReadFailure, UnreadableOrForeignFilesChangeNothing)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     const auto folder = home.presetFolder();
     folder.createDirectory();
     folder.getChildFile ("Folder.tovra_kelm").createDirectory();                 // exists, cannot be read as a file
@@ -138,7 +138,7 @@ TEST (PresetReadFailure, UnreadableOrForeignFilesChangeNothing)
 
 TEST (PresetReadFailure, PresetFolderThatCannotBeMade)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     home.path().getChildFile ("Music").replaceWithText ("a file where the folder should be");
 
     ParameterHost host;
@@ -152,7 +152,7 @@ TEST (PresetReadFailure, PresetFolderThatCannotBeMade)
 
 TEST (PresetLockFile, CreatedEmptyWithItsFolder)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     EXPECT_TRUE (PresetFiles::createLockFileIfMissing());
     EXPECT_TRUE (home.presetFolder().getChildFile ("tovra.lock").existsAsFile());
     EXPECT_EQ (home.presetFolder().getChildFile ("tovra.lock").getSize(), 0);

@@ -1,16 +1,17 @@
 #pragma once
 // A processor made under a temporary home folder, with helpers to run blocks of audio through it.
 #include "TemporaryHome.h"
+#include "TestSignals.h"
 #include "TovraAudioProcessor.h"
 
 #include <gtest/gtest.h>
-#include <cmath>
 
-inline void fillSine (juce::AudioBuffer<float>& buffer, int channel, double frequency, float amplitude,
-                      double sampleRate, long long& phaseSamples)
+// Fills one channel of `buffer` with the stretch of a long sine that starts at sample `phaseSamples`.
+inline void fillSine (juce::AudioBuffer<float>& buffer, int channel, double frequency, double amplitude,
+                      double sampleRate, long long phaseSamples)
 {
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        buffer.setSample (channel, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) (phaseSamples + i) / sampleRate));
+    tovra_test::fillSine (buffer.getWritePointer (channel), buffer.getNumSamples(), frequency, amplitude, sampleRate,
+                          phaseSamples);
 }
 
 class ProcessorTest : public ::testing::Test
@@ -54,6 +55,6 @@ protected:
         p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
     }
 
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor;
 };

@@ -56,7 +56,7 @@ TEST_F (ProcessorTest, ComesUpWithDefaultsWhenTheDefaultPresetIsBroken)
 
 TEST (ProcessorWithoutPresetFolder, ComesUpWhenTheFolderCannotBeMade)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     home.path().getChildFile ("Music").replaceWithText ("not a folder");
     TovraAudioProcessor processor;
     EXPECT_EQ (processor.synthSoundParam->get(), 2);

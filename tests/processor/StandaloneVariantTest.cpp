@@ -6,7 +6,7 @@
 
 TEST (StandaloneProcessor, NamesItselfTovraAndProducesNoMidi)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     TovraAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Tovra");
     EXPECT_FALSE (processor.producesMidi());
@@ -16,7 +16,7 @@ TEST (StandaloneProcessor, NamesItselfTovraAndProducesNoMidi)
 
 TEST (StandaloneProcessor, MonoInputStereoOutputClearsTheSecondOutputFirst)
 {
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     TovraAudioProcessor processor;
     ASSERT_TRUE (processor.setChannelLayoutOfBus (true, 0, juce::AudioChannelSet::mono()));
     ASSERT_EQ (processor.getTotalNumOutputChannels(), 2);

@@ -2,6 +2,7 @@
 // stays within -120 dB of an always-running reverb, and a sound after a rest reverberates as from new.
 
 #include "SamplerReverb.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,8 @@ juce::AudioBuffer<float> burstThenSilence (int length)
 {
     juce::AudioBuffer<float> buffer (2, length);
     buffer.clear();
-    for (int i = 0; i < 64; ++i)
-        for (int ch = 0; ch < 2; ++ch)
-            buffer.setSample (ch, i, 0.8f * std::sin (0.3f * (float) i));
+    for (int ch = 0; ch < 2; ++ch)
+        tovra_test::fillSine (buffer.getWritePointer (ch), 64, 2100.0, 0.8, 44100.0);
     return buffer;
 }
 

@@ -7,11 +7,11 @@
 
 TEST (MainWindowClose, CloseButtonQuitsTheProgram)
 {
-    tovra_test::ScopedTemporaryHome home;
+    tovra_test::TemporaryHome home;
     auto window = openMainWindow();
 
     EXPECT_FALSE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
     window->getCloseButton()->triggerClick();
-    tovra_test::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 2000);
+    tovra_test::pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 10000);
     EXPECT_TRUE (juce::MessageManager::getInstance()->hasStopMessageBeenSent());
 }

@@ -2,6 +2,7 @@
 // into its input, the tracked note out of its output on the internal instrument.
 #include "JackToneClient.h"
 #include "PitchEstimate.h"
+#include "TestSignals.h"
 #include "TestEnvironment.h"
 #include "X11Windows.h"
 
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -96,24 +99,68 @@ bool waitFor (Predicate done, std::chrono::milliseconds timeout)
 }
 }
 
-TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
+// What `jack_lsp` (the JACK tool itself) lists, one port per line; empty when it cannot run.
+static std::string jackLsp()
 {
-    ScopedTemporaryHome home;
+    std::string out;
+    if (auto* pipe = popen ("jack_lsp 2>/dev/null", "r"))
+    {
+        char line[512];
+        while (fgets (line, sizeof (line), pipe) != nullptr)
+            out += line;
+        pclose (pipe);
+    }
+    return out;
+}
+
+namespace
+{
+/** The program, started with a fresh home folder beside a test client on the running JACK server. */
+class StandaloneEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! jack.open ("tovra-e2e", 4.0))
+            GTEST_SKIP() << "no JACK server is running";
+        ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
+
+        program = std::make_unique<RunningProgram> (TOVRA_STANDALONE_PROGRAM);
+        ASSERT_TRUE (program->started());
+    }
+
+    TemporaryHome home;
     JackToneClient jack;
+    std::unique_ptr<RunningProgram> program;
+};
+}
 
-    if (! jack.open ("tovra-e2e", 4.0))
-        GTEST_SKIP() << "no JACK server is running";
-    ASSERT_NE (std::getenv ("DISPLAY"), nullptr) << "the program needs an X display";
+TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
+{
+    ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
+        << "no ports of a client named \"Tovra Kelm\"";
 
-    RunningProgram program (TOVRA_STANDALONE_PROGRAM);
-    ASSERT_TRUE (program.started());
+    // Patchbays list what jack_lsp lists: the program's ports under its name, none under JUCE's default.
+    const auto listed = jackLsp();
+    if (! listed.empty())
+    {
+        for (auto* port : { "Tovra Kelm:in_1\n", "Tovra Kelm:in_2\n", "Tovra Kelm:out_1\n", "Tovra Kelm:out_2\n" })
+            EXPECT_NE (listed.find (port), std::string::npos) << port << " missing from:\n" << listed;
+    }
+    EXPECT_EQ (listed.find ("JUCEJack"), std::string::npos) << listed;
+    EXPECT_TRUE (jack.ports ("^JUCEJack.*").empty());
 
+    EXPECT_EQ (program->quit(), 0) << "the program did not quit cleanly";
+}
+
+TEST_F (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
+{
     ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
-    ASSERT_TRUE (waitFor ([&] { return jack.ports ("JUCEJack[^:]*:out_1").size() == 1
-                                    && jack.ports ("JUCEJack[^:]*:in_2").size() == 1; }, 20s))
+    ASSERT_TRUE (waitFor ([&] { return jack.ports ("Tovra Kelm[^:]*:out_1").size() == 1
+                                    && jack.ports ("Tovra Kelm[^:]*:in_2").size() == 1; }, 20s))
         << "the program did not open the JACK device";
 
-    const auto prefix = jack.ports ("JUCEJack[^:]*:out_1").front().substr (0, jack.ports ("JUCEJack[^:]*:out_1").front().find (':'));
+    const auto prefix = jack.ports ("Tovra Kelm[^:]*:out_1").front().substr (0, jack.ports ("Tovra Kelm[^:]*:out_1").front().find (':'));
     for (auto& capture : jack.ports ("system:capture_.*"))
         for (auto* in : { ":in_1", ":in_2" })
             jack.disconnect (capture, prefix + in);
@@ -127,9 +174,9 @@ TEST (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
     const auto tone = pluckedTone (a3, 2.0, jack.sampleRate());
     jack.play (tone);
     ASSERT_TRUE (waitFor ([&] { return jack.recordingComplete(); }, 15s));
-    EXPECT_TRUE (program.stillRunning());
+    EXPECT_TRUE (program->stillRunning());
 
-    EXPECT_EQ (program.quit(), 0) << "the program did not quit cleanly";
+    EXPECT_EQ (program->quit(), 0) << "the program did not quit cleanly";
 
     // The instrument's note: loud enough, and at the pitch that was played.
     const auto& out = jack.recordedSamples();

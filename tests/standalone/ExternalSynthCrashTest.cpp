@@ -22,7 +22,7 @@ juce::StringArray runScanProbe()
 
 TEST (ExternalSynthCrash, CrashingPluginKeepsEarlierResultsAndIsSkippedNextTime)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
 
     auto first = runScanProbe();

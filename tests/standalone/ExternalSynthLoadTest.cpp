@@ -51,7 +51,7 @@ protected:
 
     bool loaded() { return manager.pluginInstance.load() != nullptr; }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     HostStandIn host;
     AlertCloser closer { { "Scanning plugins for the first time", failureTitle } };
     ExternalSynthManager manager { host };
@@ -214,7 +214,7 @@ private:
 
 TEST (ExternalSynthHandOver, NoBlockSeesAnUnpreparedReleasedOrDeletedInstance)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     HostStandIn host;
     ExternalSynthManager manager (host);
     Violations violations;

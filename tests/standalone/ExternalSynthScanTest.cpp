@@ -34,7 +34,7 @@ bool systemFoldersHoldPlugins (ExternalSynthManager& manager)
 class ExternalSynthScan : public ::testing::Test
 {
 protected:
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     HostStandIn host;
     AlertCloser closer { { firstScanTitle, "Couldn't create filter" } };
 };

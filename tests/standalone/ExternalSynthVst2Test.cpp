@@ -20,7 +20,7 @@ TEST (ExternalSynthVst2, KarsIsFoundLoadedPlayedAndUnloaded)
     if (! karsFile.existsAsFile())
         GTEST_SKIP() << "dpf-plugins-vst is not installed";
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     installFixture (karsFile, home.vstFolder());
 
     HostStandIn host;

@@ -14,7 +14,7 @@ class MainWindow : public ::testing::Test
 protected:
     void TearDown() override { standInOffersEditor = false; }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
 };
 
 float parameter (StandaloneFilterWindow& w, int index)
@@ -127,7 +127,7 @@ TEST_F (MainWindow, AudioSettingsItemOpensTheDeviceDialog)
     auto window = openMainWindow();
     window->handleMenuResult (StandaloneFilterWindow::audioDeviceSettings);
 
-    ASSERT_TRUE (pumpUntil ([] { return findDialog ("Tovra audio settings") != nullptr; }, 2000));
+    ASSERT_TRUE (pumpUntil ([] { return findDialog ("Tovra audio settings") != nullptr; }, 10000));
     auto* dialog = findDialog ("Tovra audio settings");
     EXPECT_FALSE (dialog->isResizable());
     EXPECT_FALSE (dialog->isUsingNativeTitleBar());

@@ -13,7 +13,7 @@ using namespace tovra_test;
 
 TEST (StandaloneMidiInput, EnabledInputPlaysTheInternalInstrument)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
 
     auto keyboard = juce::MidiOutput::createNewDevice ("Tovra test keyboard");
     if (keyboard == nullptr)
@@ -37,7 +37,7 @@ TEST (StandaloneMidiInput, EnabledInputPlaysTheInternalInstrument)
     }, 5000));
     holder.deviceManager.setMidiInputDeviceEnabled (keyboardId, true);
 
-    const auto outputs = jack.ports ("JUCEJack[^:]*:out_1");
+    const auto outputs = jack.ports ("Tovra Kelm[^:]*:out_1");
     ASSERT_EQ (outputs.size(), 1u);
     ASSERT_TRUE (jack.connect (outputs.front(), jack.portName ("rec")));
 

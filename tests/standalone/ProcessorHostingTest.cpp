@@ -50,7 +50,7 @@ protected:
         return out;
     }
 
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     AlertCloser closer { { firstScanTitle, "Couldn't create filter" } };
 };
 }
@@ -143,6 +143,7 @@ TEST_F (ProcessorHosting, PreparationPreparesTheInstalledInstrumentAgain)
 TEST_F (ProcessorHosting, DestroyingTheProcessorUnloadsTheInstrumentAndItsWindow)
 {
     auto processor = processorWithTestSynth (44100.0, 128);
+    pumpUntil ([&] { return processor->externalSynthManager->pluginWindow != nullptr; });   // opens after the load
     juce::Component::SafePointer<juce::Component> window (processor->externalSynthManager->pluginWindow.get());
     ASSERT_NE (window.getComponent(), nullptr);
 

@@ -1,32 +1,74 @@
 #pragma once
-// Points HOME at a fresh temporary folder for the lifetime of the object, so tests never touch the
-// real user's presets. The folder is deleted afterwards and HOME restored.
+// Temporary folders for tests: a scratch folder, and a temporary home that keeps a test away from the
+// user's real presets and plug-ins.
+//
+// Threads: construct and destroy on the test's main thread, while no other thread reads the environment.
 #include <juce_core/juce_core.h>
 #include <cstdlib>
 
+namespace tovra_test
+{
+// A fresh temporary folder, deleted with everything in it when the object goes.
+class TemporaryFolder
+{
+public:
+    explicit TemporaryFolder (const juce::String& prefix = "tovra-test")
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, "", false))
+    {
+        folder.createDirectory();
+    }
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    TemporaryFolder (const TemporaryFolder&) = delete;
+    TemporaryFolder& operator= (const TemporaryFolder&) = delete;
+
+    const juce::File& path() const { return folder; }
+
+private:
+    juce::File folder;
+};
+
+// Points HOME (and VST_PATH) at a fresh temporary folder for the lifetime of the object. VST_PATH is
+// HOME/vst; VST 3 plug-ins are searched in HOME/.vst3. The folder is deleted afterwards and both variables
+// restored (or unset again when they were unset).
 class TemporaryHome
 {
 public:
     TemporaryHome()
     {
-        if (const char* old = std::getenv ("HOME"))
-            previous = old;
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("tovra-home", "", false);
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        if (const char* h = std::getenv ("HOME"))     { hadHome = true; oldHome = h; }
+        if (const char* v = std::getenv ("VST_PATH")) { hadVstPath = true; oldVstPath = v; }
+
+        vstFolder().createDirectory();
+        ::setenv ("HOME", path().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("VST_PATH", vstFolder().getFullPathName().toRawUTF8(), 1);
     }
 
     ~TemporaryHome()
     {
-        ::setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
+        restore ("HOME", hadHome, oldHome);
+        restore ("VST_PATH", hadVstPath, oldVstPath);
     }
 
-    const juce::File& path() const { return folder; }
-    juce::File presetFolder() const { return folder.getChildFile ("Music/Tovra"); }
+    TemporaryHome (const TemporaryHome&) = delete;
+    TemporaryHome& operator= (const TemporaryHome&) = delete;
+
+    const juce::File& path() const   { return folder.path(); }
+    juce::File presetFolder() const  { return path().getChildFile ("Music/Tovra"); }
+    juce::File vstFolder() const     { return path().getChildFile ("vst"); }
+    juce::File vst3Folder() const    { return path().getChildFile (".vst3"); }
 
 private:
-    juce::String previous;
-    juce::File folder;
+    static void restore (const char* name, bool had, const juce::String& value)
+    {
+        if (had)
+            ::setenv (name, value.toRawUTF8(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    TemporaryFolder folder { "tovra-home" }; // deleted after the variables are restored
+    juce::String oldHome, oldVstPath;
+    bool hadHome = false, hadVstPath = false;
 };
+} // namespace tovra_test

@@ -4,67 +4,12 @@
 
 #include <cstdint>
 
-// Golden record streams: a few short phrases synthesised here with exact arithmetic only (no libm), run
-// sample by sample. Any change to a single record, its order or its sample fails; update the expected
-// values only for a deliberate change of the tracker's behaviour.
+// Golden record streams: a few short phrases synthesised with exact arithmetic only (no libm, see
+// TestSignals.h), run sample by sample. Any change to a single record, its order or its sample fails;
+// update the expected values only for a deliberate change of the tracker's behaviour.
 
 namespace
 {
-struct Lcg
-{
-    std::uint32_t state;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
-    }
-};
-
-// Plucked strings (Karplus-Strong): integer periods, a burst of noise, a two-tap average with decay.
-std::vector<float> pluckedPhrase(const std::vector<std::pair<int, double>>& notes, int rate, float gap)
-{
-    Lcg noise { 12345u };
-    std::vector<float> out;
-    for (const auto& [period, seconds] : notes)
-    {
-        std::vector<float> line(static_cast<size_t>(period));
-        for (auto& v : line)
-            v = 0.6f * noise.next();
-        const size_t length = static_cast<size_t>(seconds * rate);
-        for (size_t n = 0; n < length; ++n)
-        {
-            const size_t i = n % static_cast<size_t>(period);
-            const size_t j = (n + 1) % static_cast<size_t>(period);
-            const float v = line[i];
-            line[i] = 0.4985f * (line[i] + line[j]);
-            out.push_back(v);
-        }
-        for (int n = 0; n < static_cast<int>(gap * static_cast<float>(rate)); ++n)
-            out.push_back(0.0f);
-    }
-    return out;
-}
-
-// A parabolic wave (a close cousin of a sine) gliding between periods, made of multiplications only.
-std::vector<float> parabolicGlide(double fromPeriod, double toPeriod, double seconds, int rate, double amplitude)
-{
-    std::vector<float> out;
-    double phase = 0.0;
-    const size_t length = static_cast<size_t>(seconds * rate);
-    for (size_t n = 0; n < length; ++n)
-    {
-        const double t = static_cast<double>(n) / static_cast<double>(length);
-        const double period = fromPeriod + (toPeriod - fromPeriod) * (t < 0.3 ? 0.0 : (t > 0.7 ? 1.0 : (t - 0.3) / 0.4));
-        phase += 1.0 / period;
-        if (phase >= 1.0)
-            phase -= 1.0;
-        const double p = phase < 0.5 ? phase : phase - 0.5;
-        const double sign = phase < 0.5 ? 1.0 : -1.0;
-        out.push_back(static_cast<float>(amplitude * sign * 16.0 * p * (0.5 - p)));
-    }
-    return out;
-}
-
 std::uint64_t fingerprint(const std::vector<TimedRecord>& records)
 {
     std::uint64_t h = 1469598103934665603ull;

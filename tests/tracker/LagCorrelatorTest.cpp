@@ -2,6 +2,7 @@
 #include "RecentSamples.h"
 #include "VectorKernels.h"
 #include "FloatRingBuffer.h"
+#include "TestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,7 @@
 
 namespace
 {
-float pseudoRandom(std::uint32_t& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
-}
+using tovra_test::pseudoRandom;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 }  // namespace

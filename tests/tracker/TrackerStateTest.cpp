@@ -11,19 +11,6 @@ namespace
 {
 constexpr int kNoteOn = 0x90, kNoteOff = 0x80, kBend = 0xE0;
 
-// A sine whose frequency moves from `fromNote` to `toNote` over `seconds`, continuous in phase.
-std::vector<float> glide(double fromNote, double toNote, double amplitude, double seconds, int rate, double& phase)
-{
-    std::vector<float> out(static_cast<size_t>(seconds * rate));
-    for (size_t n = 0; n < out.size(); ++n)
-    {
-        const double note = fromNote + (toNote - fromNote) * static_cast<double>(n) / static_cast<double>(out.size());
-        phase += 2.0 * 3.14159265358979323846 * noteFrequency(note) / rate;
-        out[n] = static_cast<float>(amplitude * std::sin(phase));
-    }
-    return out;
-}
-
 // Feeds samples one at a time until the tracker writes a record matching `status` (and note, when >= 0).
 long feedUntil(PitchTracker& tracker, const std::vector<float>& signal, int status, int note,
                std::vector<TimedRecord>& records, long offset)

@@ -1,12 +1,21 @@
 #pragma once
 #include "PitchTracker.h"
+#include "TestSignals.h"
 
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Shared helpers of the tracker tests: deterministic signals and a block runner.
+// Shared helpers of the tracker tests: a block runner and its records. The signals come from TestSignals.h.
+
+using tovra_test::append;
+using tovra_test::glide;
+using tovra_test::noteFrequency;
+using tovra_test::parabolicGlide;
+using tovra_test::pluckedPhrase;
+using tovra_test::silence;
+using tovra_test::sineTone;
 
 struct TimedRecord
 {
@@ -17,20 +26,6 @@ struct TimedRecord
         return position == o.position && status == o.status && data1 == o.data1 && data2 == o.data2;
     }
 };
-
-inline double noteFrequency(double note) { return 440.0 * std::pow(2.0, (note - 69.0) / 12.0); }
-
-inline std::vector<float> sineTone(double frequency, double amplitude, double seconds, int rate)
-{
-    std::vector<float> out(static_cast<size_t>(seconds * rate));
-    for (size_t n = 0; n < out.size(); ++n)
-        out[n] = static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 * frequency * n / rate));
-    return out;
-}
-
-inline void append(std::vector<float>& a, const std::vector<float>& b) { a.insert(a.end(), b.begin(), b.end()); }
-
-inline std::vector<float> silence(double seconds, int rate) { return std::vector<float>(static_cast<size_t>(seconds * rate), 0.0f); }
 
 // Runs `signal` through the tracker in blocks; each record carries the index of its block's first sample.
 inline std::vector<TimedRecord> runTracker(PitchTracker& tracker, const std::vector<float>& signal, int blockSize)

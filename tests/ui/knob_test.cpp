@@ -130,6 +130,30 @@ TEST_F (KnobTest, RingTextIsTheValueAloneOrTheNameAboveASmallerValue)
     EXPECT_LT (boundsOf (withName, white).getY(), smallValue.getY() - 5);   // the name lies above the value
 }
 
+TEST_F (KnobTest, NameStaysInsideTheRingHoweverLong)
+{
+    // The ring's colours have no red, so red marks the white text. None of it may reach the ring.
+    slider.setColour (Slider::textBoxOutlineColourId, Colour (0xFEFFFFFF));
+    slider.setValue (110.0, dontSendNotification);
+    const float innerRadius = 0.9f * (float) size / 2.0f;
+    for (const auto* name : { "VELOCITY LIMIT", "CONFIDENCE", "PB RANGE", "A VERY LONG KNOB NAME" })
+    {
+        slider.setName (name);
+        const auto image = drawKnob (0.5f);
+        int textPixels = 0, onRing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                if (image.getPixelAt (x, y).getRed() > 60)
+                {
+                    ++textPixels;
+                    if (std::hypot ((float) x + 0.5f - (float) size / 2.0f, (float) y + 0.5f - (float) size / 2.0f) > innerRadius - 0.5f)
+                        ++onRing;
+                }
+        EXPECT_GT (textPixels, 0) << name;
+        EXPECT_EQ (onRing, 0) << name;
+    }
+}
+
 TEST_F (KnobTest, ValueTextHasNoDecimalPointForWholeNumbers)
 {
     const struct { double value; const char* text; } cases[] = {

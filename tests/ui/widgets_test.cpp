@@ -5,6 +5,8 @@
 #include "minimalMenuItem.h"
 #include "minimalSlider.h"
 
+#include "ParameterRecorder.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 using namespace juce;
@@ -147,6 +149,35 @@ TEST_F (MinimalSliderTest, EveryDragEventSendsAChangeAndTheHostHearsOnlyRealChan
     slider.removeChangeListener (&counter);
 }
 
+TEST_F (MinimalSliderTest, ADragIsOneHostGestureAndAClickIsNone)
+{
+    ParameterRecorder recorder (parameter);
+    const struct { const char* what; std::initializer_list<int> drag; const char* events; } cases[] = {
+        { "two steps up", { 96, 92 }, "begin =53 =56 end" },
+        { "a click", {}, "" },
+        { "a move too small for a step", { 99 }, "" },
+        { "up and back to the start", { 96, 100 }, "begin =53 =50 end" },
+    };
+    for (const auto& c : cases)
+    {
+        parameter = 50;
+        recorder.clear();
+        pressAndDrag (c.drag);
+        slider.mouseUp (mouseAt (slider, { 10.0f, 100.0f }));
+        EXPECT_EQ (recorder.events(), c.events) << c.what;
+    }
+
+    // A slider deleted in the middle of a drag closes its gesture.
+    recorder.clear();
+    {
+        minimalSlider doomed (parameter, {});
+        doomed.setSize (48, 144);
+        doomed.mouseDown (mouseAt (doomed, { 10.0f, 100.0f }));
+        doomed.mouseDrag (mouseAt (doomed, { 10.0f, 96.0f }, { 10.0f, 100.0f }));
+    }
+    EXPECT_EQ (recorder.events(), "begin =53 end");
+}
+
 TEST_F (MinimalSliderTest, BarShowsTheParameter)
 {
     const struct { int value; int emptyRows; } cases[] = { { 0, 144 }, { 50, 72 }, { 100, 0 }, { 25, 108 } };
@@ -207,10 +238,13 @@ TEST_F (MinimalButtonTest, PressFlipsTheParameter)
     ChangeCounter counter;
     button.addChangeListener (&counter);
 
+    ParameterRecorder recorder (parameter);
+
     button.mouseDown (mouseAt (button, { 5.0f, 5.0f }));
     EXPECT_TRUE (parameter.get());
     button.mouseDown (mouseAt (button, { 5.0f, 5.0f }));
     EXPECT_FALSE (parameter.get());
+    EXPECT_EQ (recorder.events(), "begin =On end begin =Off end");   // each press a gesture of its own
 
     button.dispatchPendingMessages();
     EXPECT_EQ (counter.count, 0);

@@ -1,10 +1,10 @@
 // End to end: Tovra64.so as a VST 2 host sees it, through JUCE's VSTPluginFormat.
 #include "TemporaryHome.h"
+#include "TestSignals.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
-#include <cmath>
 
 namespace Vst2
 {
@@ -43,7 +43,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    TemporaryHome home; // the plug-in writes its default preset under HOME
+    tovra_test::TemporaryHome home; // the plug-in writes its default preset under HOME
     juce::VSTPluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
 };
@@ -174,12 +174,8 @@ TEST_F (Tovra64, SineInNoteOnOut)
     float loudest = 0.0f;
     for (int block = 0, phase = 0; block < 100; ++block, phase += 256)
     {
-        for (int i = 0; i < 256; ++i)
-        {
-            const auto s = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (phase + i) / 44100.0);
-            buffer.setSample (0, i, s);
-            buffer.setSample (1, i, s);
-        }
+        tovra_test::fillSine (buffer.getWritePointer (0), 256, 220.0, 0.5, 44100.0, phase);
+        buffer.copyFrom (1, 0, buffer, 0, 0, 256);
         midi.clear();
         instance->processBlock (buffer, midi);
         loudest = juce::jmax (loudest, buffer.getMagnitude (0, 256));

@@ -189,8 +189,15 @@ void tovra_lookandfeel::drawRingKnob (Graphics& g, int x, int y, int width, int 
     else
     {
         const auto fh1 = (float) height / 5.0f;
-        g.setFont (embeddedFont (fh1));
-        g.drawText (translate (slider.getName()),
+        const auto name = translate (slider.getName());
+        // A long name ("VELOCITY LIMIT") shrinks to stay clear of the ring instead of running over it.
+        auto nameFont = embeddedFont (fh1);
+        const auto roomForName = 0.8f * d;
+        const auto nameWidth = nameFont.getStringWidthFloat (name);
+        if (nameWidth > roomForName)
+            nameFont = nameFont.withHeight (fh1 * roomForName / nameWidth);
+        g.setFont (nameFont);
+        g.drawText (name,
                     Rectangle<int> ((int) rx, (int) (cy - 1.5f * fh1 + 0.2f * r), (int) d, (int) fh1),
                     Justification::centred, true);
 

@@ -9,7 +9,8 @@
 // The knob drawing is chosen per slider by its Slider::thumbColourId: exactly opaque white (0xFFFFFFFF)
 // gives the ring knob with the value as text, any other colour the orange arc knob with a pointer.
 // The ring knob shows only its value when the slider's Slider::textBoxOutlineColourId is opaque white,
-// otherwise the slider's component name above a smaller value.
+// otherwise the slider's component name above a smaller value; a name too long for the ring is drawn
+// smaller so that it stays inside it.
 //
 // Threads: construct on any one thread; everything else (drawing, font and colour queries) on the
 // message thread only. The instance holds no lock and never changes after construction.

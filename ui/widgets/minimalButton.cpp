@@ -1,5 +1,7 @@
 #include "minimalButton.h"
 
+#include "ParameterGesture.h"
+
 using namespace juce;
 
 minimalButton::minimalButton (AudioParameterBool& parameterToControl, const String& tooltip,
@@ -16,7 +18,7 @@ void minimalButton::mouseDown (const MouseEvent&)
         return;
     }
 
-    *parameter = ! parameter->get();
+    tovra::ui::assignAsGesture (*parameter, ! parameter->get());
     repaint();
 }
 

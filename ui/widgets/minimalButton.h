@@ -6,7 +6,7 @@
 // A flat square toggle bound to a bool parameter: translucent orange, with an opaque orange square inset
 // by a tenth on each side while the parameter is on.
 //
-// A press flips the parameter (notifying the host) - unless a component to show was given, in which case
+// A press flips the parameter (notifying the host, as a gesture of its own) - unless a component to show was given, in which case
 // the press only makes that component visible and never touches the parameter. No change message is sent.
 //
 // The parameter and the component to show are not owned and must outlive the widget.

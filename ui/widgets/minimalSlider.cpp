@@ -1,5 +1,7 @@
 #include "minimalSlider.h"
 
+#include "ParameterGesture.h"
+
 using namespace juce;
 
 minimalSlider::minimalSlider (AudioParameterInt& parameterToControl, const String& tooltip)
@@ -7,11 +9,31 @@ minimalSlider::minimalSlider (AudioParameterInt& parameterToControl, const Strin
 {
 }
 
+minimalSlider::~minimalSlider()
+{
+    // Deleted in the middle of a drag: the host must not be left inside the gesture.
+    endGesture();
+}
+
 void minimalSlider::mouseDown (const MouseEvent& e)
 {
     lastDragY = e.y;
     // Start from what the parameter holds now: the host or a preset may have moved it since the last paint.
     value = parameter->get();
+
+    endGesture();   // a press whose release never arrived
+}
+
+void minimalSlider::mouseUp (const MouseEvent&)
+{
+    endGesture();
+}
+
+void minimalSlider::endGesture()
+{
+    if (gestureOpen)
+        parameter->endChangeGesture();
+    gestureOpen = false;
 }
 
 void minimalSlider::mouseDrag (const MouseEvent& e)
@@ -24,7 +46,15 @@ void minimalSlider::mouseDrag (const MouseEvent& e)
         lastDragY = e.y;
 
     value = jlimit (0, 100, value);
-    *parameter = value;
+
+    // One host gesture per drag, opened by its first change, so that a host records the drag as one
+    // automation move and a mere click as nothing.
+    if (! gestureOpen && value != parameter->get())
+    {
+        parameter->beginChangeGesture();
+        gestureOpen = true;
+    }
+    tovra::ui::assignAsGesture (*parameter, value, gestureOpen);
 
     sendChangeMessage();
     repaint();

@@ -8,7 +8,8 @@
 //
 // Dragging changes the value by three quarters of the vertical distance moved (up raises it); moves too
 // small for a whole step add up until they make one. Every drag event writes the parameter (which
-// notifies the host when the value changes) and sends a change message.
+// notifies the host when the value changes) and sends a change message. The first change of a drag opens
+// one host change gesture and the release closes it, so the host records the whole drag as one move.
 //
 // The parameter is not owned and must outlive the widget. Threads: message thread only.
 class minimalSlider : public juce::Component,
@@ -17,9 +18,11 @@ class minimalSlider : public juce::Component,
 {
 public:
     minimalSlider (juce::AudioParameterInt& parameterToControl, const juce::String& tooltip);
+    ~minimalSlider() override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override {}
 
@@ -31,5 +34,8 @@ public:
     int lastDragY = 0;
 
 private:
+    void endGesture();
+    bool gestureOpen = false;   // from the drag's first change to the release: its host gesture
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (minimalSlider)
 };

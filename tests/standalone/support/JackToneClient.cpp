@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 
 namespace tovra_test
 {
@@ -99,24 +98,5 @@ int JackToneClient::process (jack_nframes_t frames)
     played = p;
     recorded = r;
     return 0;
-}
-
-std::vector<float> pluckedTone (double frequency, double seconds, double sampleRate, float peak)
-{
-    std::vector<float> signal ((size_t) (seconds * sampleRate));
-    const double twoPi = 6.283185307179586;
-
-    for (size_t i = 0; i < signal.size(); ++i)
-    {
-        const double t = (double) i / sampleRate;
-        double v = 0.0;
-        for (int k = 1; k <= 6; ++k)
-            v += std::sin (twoPi * frequency * k * t) / k;
-
-        const double envelope = std::min (1.0, t / 0.005) * std::exp (-t / 0.8);
-        signal[i] = (float) (peak * 0.6 * v * envelope);
-    }
-
-    return signal;
 }
 }

@@ -47,7 +47,4 @@ private:
     std::atomic<bool> playing { false };
     std::atomic<size_t> played { 0 }, recorded { 0 };
 };
-
-/** A plucked-string-like tone: harmonics 1 to 6 at 1/k, a 5 ms attack and an exponential decay. */
-std::vector<float> pluckedTone (double frequency, double seconds, double sampleRate, float peak = 0.5f);
 }

@@ -1,29 +1,7 @@
 #include "TestEnvironment.h"
 
-#include <cstdlib>
-
 namespace tovra_test
 {
-ScopedTemporaryHome::ScopedTemporaryHome()
-{
-    folder = juce::File::createTempFile ("tovra-home");
-    folder.createDirectory();
-
-    if (auto* h = std::getenv ("HOME"))     { hadHome = true; oldHome = h; }
-    if (auto* v = std::getenv ("VST_PATH")) { hadVstPath = true; oldVstPath = v; }
-
-    vstFolder().createDirectory();
-    ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    ::setenv ("VST_PATH", vstFolder().getFullPathName().toRawUTF8(), 1);
-}
-
-ScopedTemporaryHome::~ScopedTemporaryHome()
-{
-    if (hadHome) ::setenv ("HOME", oldHome.toRawUTF8(), 1); else ::unsetenv ("HOME");
-    if (hadVstPath) ::setenv ("VST_PATH", oldVstPath.toRawUTF8(), 1); else ::unsetenv ("VST_PATH");
-    folder.deleteRecursively();
-}
-
 AlertCloser::AlertCloser (std::set<juce::String> titlesToClose) : titles (std::move (titlesToClose))
 {
     startTimer (10);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InertProcessor.h"
+#include "TemporaryHome.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,25 +12,6 @@
 /* Helpers shared by the standalone tests. Message thread only. */
 namespace tovra_test
 {
-/** Points HOME (and VST_PATH) at a fresh temporary folder for its lifetime, so nothing a test does can
-    reach the real home folder. VST_PATH is HOME/vst, VST 3 plug-ins are searched in HOME/.vst3. */
-class ScopedTemporaryHome
-{
-public:
-    ScopedTemporaryHome();
-    ~ScopedTemporaryHome();
-
-    juce::File home() const        { return folder; }
-    juce::File vstFolder() const   { return folder.getChildFile ("vst"); }
-    juce::File vst3Folder() const  { return folder.getChildFile (".vst3"); }
-    juce::File presetFolder() const { return folder.getChildFile ("Music").getChildFile ("Tovra"); }
-
-private:
-    juce::File folder;
-    juce::String oldHome, oldVstPath;
-    bool hadHome = false, hadVstPath = false;
-};
-
 /** Closes modal alert windows whose title is one of `titles`, as a user pressing OK would, and
     remembers every title it closed. Other modal windows (the scan's progress window) are left alone. */
 class AlertCloser : private juce::Timer

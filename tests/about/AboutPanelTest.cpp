@@ -1,0 +1,124 @@
+// The ABOUT tab: its size and texts, the "Contact" link to the configured address, and what a click on
+// the link hands to the system's opener.
+#include "AboutPanel.h"
+#include "ContactAddress.h"
+
+#include "UiTestSupport.h"
+
+#include <cstdlib>
+
+using namespace juce;
+using namespace uitest;
+
+using AboutPanelTest = UiTest;
+
+TEST_F (AboutPanelTest, SizeLinkAndTooltip)
+{
+    AboutPanel panel;
+    EXPECT_EQ (panel.getWidth(), 400);
+    EXPECT_EQ (panel.getHeight(), 280);
+
+    EXPECT_EQ (AboutPanel::contactAddress(), String (TOVRA_CONFIGURED_CONTACT));
+    const auto address = AboutPanel::contactAddress();
+    auto& link = *panel.contactButton;
+    EXPECT_EQ (link.getButtonText(), "Contact");
+    EXPECT_EQ (link.getURL().toString (true), "mailto:" + address + "?subject=Tovra");
+    EXPECT_EQ (link.getTooltip(), "mailto:" + address);
+    EXPECT_EQ (link.findColour (HyperlinkButton::textColourId), Colour (0xFFD0D0D0));
+}
+
+TEST_F (AboutPanelTest, EveryTextFitsItsPlaceAndCreditsTheProjectAndItsSources)
+{
+    AboutPanel panel;
+    const auto texts = AboutPanel::paintedTexts();
+    ASSERT_EQ (texts.size(), 4u);
+    EXPECT_STREQ (texts[0].text, "Tovra Kelm");
+
+    String all;
+    for (const auto& t : texts)
+    {
+        const auto text = String::fromUTF8 (t.text);
+        // Whole inside its box, and inside the panel (some boxes reach past the panel's right edge).
+        const auto width = Font (t.height, Font::plain).getStringWidthFloat (text);
+        EXPECT_LE (width, (float) t.area.getWidth()) << t.text;
+        EXPECT_LE ((float) t.area.getX() + width, (float) panel.getWidth()) << t.text;
+        EXPECT_LE (t.area.getBottom(), panel.getHeight()) << t.text;
+        all << text << "\n";
+    }
+    for (auto* name : { "Tovra Kelm project", "FluidR3_GM", "fluid-soundfont-gm", "MIT",
+                        "Open Sans Condensed Bold", "Apache-2.0", "fonts-open-sans" })
+        EXPECT_TRUE (all.contains (name)) << name;
+
+    // The link shows whole inside the panel.
+    const auto& link = *panel.contactButton;
+    EXPECT_TRUE (panel.getLocalBounds().contains (link.getBounds()));
+}
+
+TEST_F (AboutPanelTest, OnlyPlainAddressesAreAccepted)
+{
+    using tovra::about::isPlainMailAddress;
+    const struct { const char* address; bool plain; } cases[] = {
+        { "contact@tovra-kelm.example", true },
+        { "first.last+tovra@mail.example.org", true },
+        { "a_b-c@x-y.example", true },
+        { "", false },
+        { "contact", false },
+        { "@tovra.example", false },
+        { "contact@", false },
+        { "contact@localhost", false },
+        { "a@b@c.example", false },
+        { ".contact@tovra.example", false },
+        { "con..tact@tovra.example", false },
+        { "contact@tovra..example", false },
+        { "contact@tovra.example.", false },
+        { "con tact@tovra.example", false },
+        { "contact@tovra.example\"; rm -rf ~; \"", false },
+        { "$(reboot)@tovra.example", false },
+        { "`id`@tovra.example", false },
+        { "contact@tovra.example?cc=x@y.example", false },
+        { "contact@tovra.example\nsecond", false },
+        { "contact@tovra_kelm.example", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isPlainMailAddress (c.address), c.plain) << '"' << c.address << '"';
+
+    EXPECT_TRUE (isPlainMailAddress (AboutPanel::contactAddress().toStdString()));
+}
+
+TEST_F (AboutPanelTest, ClickingContactOpensOneMailtoLinkWithTheSubject)
+{
+    // A stand-in for the desktop's opener, first on the PATH: it writes down the arguments it gets.
+    struct Folder
+    {
+        Folder() { file.createDirectory(); }
+        ~Folder() { file.deleteRecursively(); }
+        File getFile() const { return file; }
+        File file = File::createTempFile ("tovra-open");
+    } folder;
+    ASSERT_TRUE (folder.getFile().isDirectory());
+    const auto log = folder.getFile().getChildFile ("arguments");
+    const auto opener = folder.getFile().getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log.getFullPathName()
+                                         + ".part' && mv '" + log.getFullPathName() + ".part' '"
+                                         + log.getFullPathName() + "'\n", false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    const String oldPath (std::getenv ("PATH"));
+    ::setenv ("PATH", (folder.getFile().getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+
+    AboutPanel panel;
+    panel.contactButton->triggerClick();
+    const auto end = Time::getMillisecondCounter() + 10000;
+    while (! log.existsAsFile() && Time::getMillisecondCounter() < end)
+        MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+
+    ASSERT_TRUE (log.existsAsFile()) << "the link opened nothing";
+    EXPECT_EQ (log.loadFileAsString(), "1\nmailto:" + AboutPanel::contactAddress() + "?subject=Tovra\n");
+}
+
+TEST_F (AboutPanelTest, Picture)
+{
+    AboutPanel panel;
+    saveReference (painted (panel), "AboutPanel");
+}

@@ -1,0 +1,151 @@
+#pragma once
+// A MIDI panel on a real processor (under a temporary home folder) whose MIDI stage opens recording
+// devices instead of the system's, and a recorder of everything the host would hear from the panel.
+#include "MidiPanel.h"
+#include "PostedMessages.h"
+#include "RecordingMidiPort.h"
+#include "TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// What the host hears: parameter changes and the gestures around them.
+class HostRecorder : public juce::AudioProcessorListener
+{
+public:
+    enum class Kind { change, begin, end };
+    struct Event
+    {
+        Kind kind;
+        int index;
+    };
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ Kind::change, index }); }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::begin, index }); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::end, index }); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    int count (Kind kind) const
+    {
+        int n = 0;
+        for (const auto& e : events)
+            n += e.kind == kind ? 1 : 0;
+        return n;
+    }
+
+    // Every change lies inside an open gesture of its own parameter, gestures don't nest per parameter
+    // and all of them are closed again.
+    ::testing::AssertionResult wellFormed() const
+    {
+        std::vector<int> open;
+        const auto isOpen = [&] (int index) { return std::find (open.begin(), open.end(), index) != open.end(); };
+        for (size_t i = 0; i < events.size(); ++i)
+        {
+            const auto& e = events[i];
+            if (e.kind == Kind::change && ! isOpen (e.index))
+                return ::testing::AssertionFailure() << "event " << i << ": change of " << e.index << " outside a gesture";
+            if (e.kind == Kind::begin && isOpen (e.index))
+                return ::testing::AssertionFailure() << "event " << i << ": second gesture of " << e.index;
+            if (e.kind == Kind::begin)
+                open.push_back (e.index);
+            if (e.kind == Kind::end)
+            {
+                if (! isOpen (e.index))
+                    return ::testing::AssertionFailure() << "event " << i << ": end of " << e.index << " without a begin";
+                open.erase (std::find (open.begin(), open.end(), e.index));
+            }
+        }
+        if (! open.empty())
+            return ::testing::AssertionFailure() << "gesture of " << open.front() << " left open";
+        return ::testing::AssertionSuccess();
+    }
+
+    std::vector<Event> events;
+};
+
+class MidiPanelTest : public ::testing::Test
+{
+protected:
+    MidiPanelTest() { useDevices ({ "Port A", "Port B" }); }
+
+    ~MidiPanelTest() override
+    {
+        panel.reset();
+        processor->removeListener (&host);
+    }
+
+    // Gives the processor a MIDI stage whose device list is `names` (before any panel is built: the
+    // list is taken when the stage is made).
+    void useDevices (const juce::StringArray& names)
+    {
+        auto factory = std::make_unique<RecordingMidiPortFactory> (names);
+        devices = factory.get();
+        processor->midiBackend = std::make_unique<MIDI_Backend> (std::move (factory));
+    }
+
+    MidiPanel& openPanel()
+    {
+        panel = std::make_unique<MidiPanel> (*processor);
+        deliverEchoes();
+        return *panel;
+    }
+
+    // Runs the message loop until the controls' asynchronous notifications posted so far have arrived:
+    // messages arrive in order, so they have once a marker posted after them has.
+    static void deliverEchoes()
+    {
+        deliverPostedMessages();
+    }
+
+    // Sets a parameter as a preset load or the host would.
+    static void load (juce::RangedAudioParameter* parameter, float plainValue)
+    {
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+    }
+
+    static float plainValueOf (const juce::RangedAudioParameter* parameter)
+    {
+        return parameter->convertFrom0to1 (parameter->getValue());
+    }
+
+    // From now on, record what the host hears.
+    void listenAsHost()
+    {
+        host.events.clear();
+        processor->addListener (&host);
+    }
+
+    template <typename Control>
+    Control& child (const juce::String& name)
+    {
+        for (auto* c : panel->getChildren())
+            if (c->getName() == name)
+                if (auto* control = dynamic_cast<Control*> (c))
+                    return *control;
+        throw std::runtime_error (("no child " + name).toStdString());
+    }
+
+    juce::ComboBox& box (const juce::String& name) { return child<juce::ComboBox> (name); }
+    juce::Slider& knob (const juce::String& name) { return child<juce::Slider> (name); }
+    juce::Slider& harmonyKnob (int n) { return knob ("harmonySlider" + juce::String (n)); }
+
+    // Sends one note-on through the MIDI stage, as a block would.
+    void playNote (int note)
+    {
+        MidiEventRecord record { 3, 0x90, (std::uint8_t) note, 100 };
+        juce::MidiBuffer block;
+        const int chords[5] = {};
+        processor->midiBackend->processMidiEvents (&record, 1, &block, 1, 1, chords, 1, 2.0f, 127, 0);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    tovra_test::TemporaryHome home;
+    std::unique_ptr<TovraAudioProcessor> processor = std::make_unique<TovraAudioProcessor>();
+    RecordingMidiPortFactory* devices = nullptr;
+    HostRecorder host;
+    std::unique_ptr<MidiPanel> panel;
+};

@@ -1,0 +1,316 @@
+// The SYNTH tab's external row in the standalone build, with real hosted instruments: Kars from Debian's
+// dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests.
+#include "SynthPanelTestSupport.h"
+
+#include "ParameterRecorder.h"
+#include "PitchEstimate.h"
+#include "TestEnvironment.h"
+#include "UiTestSupport.h"
+#include "Vst3Fixtures.h"
+
+#include <future>
+
+using namespace juce;
+using namespace synthtest;
+using namespace tovra_test;
+
+namespace
+{
+const File karsFile ("/usr/lib/vst/Kars-vst.so");
+const File mverbFile ("/usr/lib/vst/MVerb-vst.so");
+const char* const firstScanTitle = "Scanning plugins for the first time";
+const char* const failureTitle = "Couldn't create filter";
+
+class ExternalRow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! karsFile.existsAsFile() || ! mverbFile.existsAsFile())
+            GTEST_SKIP() << "dpf-plugins-vst is not installed";
+    }
+
+    void TearDown() override
+    {
+        panel.reset();
+        settle();
+        processor.reset();
+    }
+
+    // The standalone processor as the program runs it: prepared for 44100 Hz and 512-sample blocks.
+    void makeProcessor()
+    {
+        processor = std::make_unique<TovraAudioProcessor>();
+        processor->setRateAndBufferSizeDetails (44100.0, 512);
+        processor->prepareToPlay (44100.0, 512);
+    }
+
+    ExternalSynthManager& manager() { return *processor->externalSynthManager; }
+    AudioPluginInstance* hosted()   { return manager().pluginInstance.load(); }
+
+    void makePanel()
+    {
+        panel = std::make_unique<SynthPanel> (processor.get());
+        settle();
+    }
+
+    // Scans with Kars and MVerb installed, then keeps the list in the given order of names.
+    void knowOnly (std::initializer_list<const char*> names)
+    {
+        installFixture (karsFile, home.vstFolder());
+        installFixture (mverbFile, home.vstFolder());
+        manager().scanForPlugins();
+
+        const auto found = manager().knownPlugins.getTypes();
+        manager().knownPlugins.clear();
+        // addType puts each new type first, so the last name goes in first.
+        for (auto name = std::rbegin (names); name != std::rend (names); ++name)
+            for (const auto& type : found)
+                if (type.name.containsIgnoreCase (*name) && type.pluginFormatName == "VST")
+                    manager().knownPlugins.addType (type);
+        ASSERT_EQ (manager().knownPlugins.getNumTypes(), (int) names.size());
+        for (int i = 0; i < (int) names.size(); ++i)
+            ASSERT_TRUE (manager().knownPlugins.getTypes()[i].name.containsIgnoreCase (std::data (names)[i]));
+    }
+
+    // Plays A3 (220 Hz) through the whole processor; returns output channel 0.
+    std::vector<float> playA3 (int blocks = 24)
+    {
+        std::vector<float> out;
+        AudioBuffer<float> buffer (2, 512);
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.clear();
+            MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (MidiMessage::noteOn (1, 57, (uint8) 110), 0);
+            processor->processBlock (buffer, midi);
+            out.insert (out.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + 512);
+        }
+        return out;
+    }
+
+    static float peakOf (const std::vector<float>& samples)
+    {
+        float peak = 0.0f;
+        for (auto s : samples)
+            peak = std::max (peak, std::abs (s));
+        return peak;
+    }
+
+    tovra_test::TemporaryHome home;
+    AlertCloser closer { { firstScanTitle, failureTitle } };
+    std::unique_ptr<TovraAudioProcessor> processor;
+    std::unique_ptr<SynthPanel> panel;
+};
+} // namespace
+
+TEST_F (ExternalRow, EmptyListOffersNoneAndTheScanItem)
+{
+    makeProcessor();
+    makePanel();
+
+    auto& box = *panel->externalSynthSelector;
+    EXPECT_EQ (box.getName(), "externalSynthSelector");
+    EXPECT_EQ (box.getTooltip(), "Selects an external instrument for playback");
+    EXPECT_EQ (itemsOf (box).joinIntoString (", "), "1:None, 2:Scan for plugins");
+    EXPECT_TRUE (panel->scanItemShown);
+    EXPECT_EQ (box.getSelectedId(), 0);
+    EXPECT_EQ (box.getTextWhenNothingSelected(), "Select external instrument");
+
+    EXPECT_EQ (panel->showButton->getName(), "showExternalGUI");
+    EXPECT_EQ (panel->showButton->getButtonText(), "Show");
+    EXPECT_EQ (panel->showButton->getTooltip(), "Show the external GUI");
+
+    // "Show" with nothing hosted does nothing.
+    panel->buttonClicked (panel->showButton.get());
+    EXPECT_EQ (manager().pluginWindow, nullptr);
+}
+
+TEST_F (ExternalRow, ScanListsEveryInstrumentWithItsListIndexPlusTwo)
+{
+    installFixture (karsFile, home.vstFolder());
+    installFixture (mverbFile, home.vstFolder());
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+    makeProcessor();
+    makePanel();
+
+    choose (*panel->externalSynthSelector, 2);
+    EXPECT_TRUE (closer.closedTitles.contains (firstScanTitle));
+    EXPECT_FALSE (panel->scanItemShown);
+
+    StringArray expected { "1:None" };
+    const auto types = manager().knownPlugins.getTypes();
+    for (int i = 0; i < types.size(); ++i)
+        if (types[i].isInstrument)
+            expected.add (String (i + 2) + ":" + types[i].name + " | " + types[i].pluginFormatName);
+
+    EXPECT_EQ (itemsOf (*panel->externalSynthSelector), expected);
+    EXPECT_EQ (expected.size(), 3) << "Kars and the test synth, not the MVerb effect";
+    EXPECT_TRUE (expected.joinIntoString ("\n").contains ("Kars-vst | VST"));
+    EXPECT_TRUE (expected.joinIntoString ("\n").contains ("Tovra Test Synth | VST3"));
+    EXPECT_EQ (panel->externalSynthSelector->getSelectedId(), 1);
+    EXPECT_EQ (hosted(), nullptr);
+}
+
+TEST_F (ExternalRow, AnEffectAtIndexZeroLeavesNoIdTwo)
+{
+    makeProcessor();
+    ASSERT_NO_FATAL_FAILURE (knowOnly ({ "MVerb", "Kars" }));
+    ASSERT_FALSE (manager().knownPlugins.getTypes()[0].isInstrument);
+    makePanel();
+
+    EXPECT_FALSE (panel->scanItemShown);
+    EXPECT_EQ (itemsOf (*panel->externalSynthSelector).joinIntoString (", "), "1:None, 3:Kars-vst | VST");
+
+    choose (*panel->externalSynthSelector, 3);
+    ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+    EXPECT_TRUE (hosted()->getName().containsIgnoreCase ("Kars"));
+}
+
+TEST_F (ExternalRow, KarsReplacesThePianoIsHeardShownAgainAndUnloadedByNone)
+{
+    makeProcessor();
+    ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
+    makePanel();
+    ASSERT_EQ (processor->synthSoundParam->get(), 2);   // the piano of the default preset
+    ParameterRecorder synthSound (*processor->synthSoundParam);
+
+    choose (*panel->externalSynthSelector, 2);
+    EXPECT_EQ (panel->internalSynthSelector->getText(), "No Sound");
+    EXPECT_EQ (processor->synthSoundParam->get(), 0);
+    EXPECT_EQ (synthSound.events(), "begin =0 end");
+    EXPECT_EQ (numVoices (*processor), 0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+    ASSERT_NE (manager().pluginWindow, nullptr);
+    EXPECT_TRUE (manager().pluginWindow->isVisible());
+    uitest::saveReference (uitest::painted (*panel), "SynthPanel-standalone");
+
+    // Heard: the note comes out of the program's outputs at its pitch, from Kars alone.
+    const auto out = playA3();
+    EXPECT_GT (peakOf (out), 0.01f);
+    EXPECT_NEAR (autocorrelationPitch (out.data() + 1024, 4096, 44100.0), 220.0, 220.0 * 0.03);
+
+    // The user closes the instrument's window; "Show" brings it back, the instrument unchanged.
+    auto* kars = hosted();
+    manager().pluginWindow->closeButtonPressed();
+    EXPECT_FALSE (manager().pluginWindow->isVisible());
+    panel->showButton->triggerClick();
+    settle();
+    EXPECT_TRUE (manager().pluginWindow->isVisible());
+    EXPECT_EQ (hosted(), kars);
+
+    // "None" unloads it and its window; the internal row stays as it was.
+    choose (*panel->externalSynthSelector, 1);
+    EXPECT_EQ (hosted(), nullptr);
+    EXPECT_EQ (manager().pluginWindow, nullptr);
+    EXPECT_EQ (panel->internalSynthSelector->getText(), "No Sound");
+    EXPECT_EQ (synthSound.events(), "begin =0 end");
+    EXPECT_LT (peakOf (playA3()), 1.0e-6f);
+}
+
+namespace
+{
+// A plug-in format of the test's own: it records whether the processor's callback lock (which the audio
+// device holds around every block) was free while a plug-in was being built and while it was deleted.
+struct LockProbe
+{
+    const CriticalSection* lock = nullptr;
+    std::optional<bool> freeWhileCreating, freeWhileDeleting;
+
+    bool lockIsFree() const
+    {
+        // Another thread, as the audio thread would: it gets the lock only if nobody holds it.
+        return std::async (std::launch::async, [this]
+        {
+            if (! lock->tryEnter())
+                return false;
+            lock->exit();
+            return true;
+        }).get();
+    }
+};
+
+class ProbeInstance : public AudioPluginInstance
+{
+public:
+    explicit ProbeInstance (LockProbe& p) : probe (p) {}
+    ~ProbeInstance() override { probe.freeWhileDeleting = probe.lockIsFree(); }
+
+    void fillInPluginDescription (PluginDescription& d) const override { d.name = "Probe"; d.pluginFormatName = "Probe"; }
+    const String getName() const override { return "Probe"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (AudioBuffer<float>&, MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const String&) override {}
+    void getStateInformation (MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+private:
+    LockProbe& probe;
+};
+
+class ProbeFormat : public AudioPluginFormat
+{
+public:
+    explicit ProbeFormat (LockProbe& p) : probe (p) {}
+
+    String getName() const override { return "Probe"; }
+    void findAllTypesForFile (OwnedArray<PluginDescription>&, const String&) override {}
+    bool fileMightContainThisPluginType (const String& id) override { return id == "probe"; }
+    String getNameOfPluginFromIdentifier (const String&) override { return "Probe"; }
+    bool pluginNeedsRescanning (const PluginDescription&) override { return false; }
+    bool doesPluginStillExist (const PluginDescription&) override { return true; }
+    bool canScanForPlugins() const override { return false; }
+    bool isTrivialToScan() const override { return true; }
+    StringArray searchPathsForPlugins (const FileSearchPath&, bool, bool) override { return {}; }
+    FileSearchPath getDefaultLocationsToSearch() override { return {}; }
+    bool requiresUnblockedMessageThreadDuringCreation (const PluginDescription&) const override { return false; }
+
+private:
+    void createPluginInstance (const PluginDescription&, double, int, PluginCreationCallback callback) override
+    {
+        probe.freeWhileCreating = probe.lockIsFree();
+        callback (std::make_unique<ProbeInstance> (probe), {});
+    }
+
+    LockProbe& probe;
+};
+} // namespace
+
+TEST_F (ExternalRow, BuildingAndRemovingAPlugInNeverHoldsUpTheAudio)
+{
+    makeProcessor();
+    LockProbe probe;
+    probe.lock = &processor->getCallbackLock();
+    manager().pluginFormatManager.addFormat (new ProbeFormat (probe));
+
+    PluginDescription description;
+    description.name = "Probe";
+    description.pluginFormatName = "Probe";
+    description.fileOrIdentifier = "probe";
+    description.isInstrument = true;
+    manager().knownPlugins.addType (description);
+    makePanel();
+
+    choose (*panel->externalSynthSelector, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+    ASSERT_TRUE (probe.freeWhileCreating.has_value());
+    EXPECT_TRUE (*probe.freeWhileCreating);
+
+    choose (*panel->externalSynthSelector, 1);
+    EXPECT_EQ (hosted(), nullptr);
+    ASSERT_TRUE (probe.freeWhileDeleting.has_value());
+    EXPECT_TRUE (*probe.freeWhileDeleting);
+    EXPECT_TRUE (closer.closedTitles.isEmpty());
+}

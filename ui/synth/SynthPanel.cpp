@@ -1,0 +1,236 @@
+#include "SynthPanel.h"
+
+#include "ParameterGesture.h"
+
+using namespace juce;
+
+namespace
+{
+const char* const internalItems[] = { "No Sound", "Cello", "Piano", "Saxophone", "Drums", "Raw Guitar" };
+
+constexpr int noneId = 1;           // "None" in the external box, "No Sound" in the internal one
+constexpr int scanItemId = 2;       // "Scan for plugins", while it is shown
+constexpr int firstPluginId = 2;    // the external entry of list index i has id i + 2
+
+void setUpSelector (ComboBox& box, const String& nothingSelected, const String& noChoices)
+{
+    box.setEditableText (false);
+    box.setJustificationType (Justification::centredLeft);
+    box.setTextWhenNothingSelected (TRANS (nothingSelected));
+    box.setTextWhenNoChoicesAvailable (TRANS (noChoices));
+}
+} // namespace
+
+SynthPanel::SynthPanel (TovraAudioProcessor* processorToControl)
+    : processor (processorToControl)
+{
+#if TOVRA_STANDALONE
+    externalSynthSelector = std::make_unique<ComboBox> ("externalSynthSelector");
+    addAndMakeVisible (*externalSynthSelector);
+    setUpSelector (*externalSynthSelector, "Select external instrument",
+                   "(no plugins found, browse or drag-and-drop your plugins)");
+    externalSynthSelector->addListener (this);
+
+    showButton = std::make_unique<TextButton> ("showExternalGUI");
+    showButton->setButtonText (TRANS ("Show"));
+    addAndMakeVisible (*showButton);
+    showButton->addListener (this);
+
+    externalSynthSelector->addItem ("None", noneId);
+    if (processor->externalSynthManager->knownPlugins.getNumTypes() == 0)
+    {
+        externalSynthSelector->addItem ("Scan for plugins", scanItemId);
+        scanItemShown = true;
+    }
+    else
+    {
+        fillExternalSynthList();
+        scanItemShown = false;
+    }
+
+    externalSynthSelector->setTooltip ("Selects an external instrument for playback");
+    showButton->setTooltip ("Show the external GUI");
+#endif
+
+    internalSynthSelector = std::make_unique<ComboBox> ("internalSynthSelector");
+    addAndMakeVisible (*internalSynthSelector);
+    setUpSelector (*internalSynthSelector, "Select Tovra instrument", "(no choices)");
+    internalSynthSelector->addListener (this);
+
+    moreButton = std::make_unique<TextButton> ("showInternalGUI");
+    moreButton->setButtonText (TRANS ("More"));
+    addAndMakeVisible (*moreButton);
+    moreButton->addListener (this);
+
+    internalSynthSelector->setTooltip ("Selects an embedded Tovra instrument for playback");
+    for (int i = 0; i < (int) std::size (internalItems); ++i)
+        internalSynthSelector->addItem (internalItems[i], i + 1);
+
+    showInternalSound();
+
+    setSize (400, 280);
+}
+
+SynthPanel::~SynthPanel()
+{
+#if TOVRA_STANDALONE
+    showButton.reset();
+    externalSynthSelector.reset();
+#endif
+    internalSynthSelector.reset();
+    moreButton.reset();
+}
+
+//==============================================================================
+void SynthPanel::showInternalSound()
+{
+    // synthSound 6 (nothing loaded, reachable only through presets and hosts) has no item: the box then
+    // shows its "nothing selected" text, and its echo below selects no instrument.
+    const int sound = intValueOf (*processor->synthSoundParam);
+    internalSynthSelector->setSelectedId (sound + 1, sendNotificationAsync);
+    moreButton->setVisible (sound > 4);
+}
+
+void SynthPanel::syncWithProcessor()
+{
+    showInternalSound();
+    repaint();
+}
+
+void SynthPanel::applyInternalSound()
+{
+    const int sound = internalSynthSelector->getSelectedId() - 1;
+    processor->samplerEngine->selectInstrument (sound);
+
+    // Limited to the parameter's range first, so that an out-of-range choice (-1 while nothing is
+    // selected) that the parameter would store as its current value sends the host nothing.
+    auto& parameter = *processor->synthSoundParam;
+    const auto& range = parameter.getRange();
+    tovra::ui::assignAsGesture (parameter, jlimit (range.getStart(), range.getEnd(), sound));
+}
+
+#if TOVRA_STANDALONE
+void SynthPanel::fillExternalSynthList()
+{
+    const auto types = processor->externalSynthManager->knownPlugins.getTypes();
+
+    for (int i = 0; i < types.size(); ++i)
+        if (types.getReference (i).isInstrument)
+            externalSynthSelector->addItem (types.getReference (i).name + " | "
+                                                + types.getReference (i).pluginFormatName,
+                                            i + firstPluginId);
+
+    externalSynthSelector->setSelectedId (noneId, sendNotificationAsync);
+}
+
+void SynthPanel::scanAndRefill()
+{
+    // The scan waits in a modal loop; the panel may be gone when it returns.
+    Component::SafePointer<SynthPanel> self (this);
+    processor->externalSynthManager->scanForPlugins();
+    if (self == nullptr)
+        return;
+
+    externalSynthSelector->clear (sendNotificationAsync);
+    externalSynthSelector->addItem ("None", noneId);
+    fillExternalSynthList();
+    scanItemShown = false;
+}
+
+void SynthPanel::externalSelectionChanged()
+{
+    const int id = externalSynthSelector->getSelectedId();
+    auto& manager = *processor->externalSynthManager;
+
+    // Nothing selected (only in passing, while the list is rebuilt): no choice was made.
+    if (id == 0)
+        return;
+
+    if (id == scanItemId && scanItemShown)
+    {
+        scanAndRefill();
+        return;
+    }
+
+    // The manager takes the instrument out of the audio thread's reach under the processor's callback
+    // lock and releases it afterwards; the new plug-in is built without that lock, since the audio
+    // thread cannot see it before the load's completion installs it.
+    manager.unloadExternalSynth();
+
+    if (id == noneId)
+        return;
+
+    processor->loadExternalSynth (id - firstPluginId);
+
+    // Only the external instrument sounds from now on.
+    internalSynthSelector->setSelectedId (noneId, sendNotificationAsync);
+    applyInternalSound();
+    repaint();
+}
+#endif
+
+//==============================================================================
+void SynthPanel::comboBoxChanged (ComboBox* box)
+{
+#if TOVRA_STANDALONE
+    if (box == externalSynthSelector.get())
+        externalSelectionChanged();
+#endif
+
+    if (box == internalSynthSelector.get())
+        applyInternalSound();
+}
+
+void SynthPanel::buttonClicked (Button* button)
+{
+#if TOVRA_STANDALONE
+    if (button != showButton.get())
+        return;
+
+    auto& manager = *processor->externalSynthManager;
+    if (manager.pluginInstance.load() != nullptr && manager.pluginWindow != nullptr)
+    {
+        // Closed, minimised or just behind the main window: in each case the user wants to see it.
+        manager.pluginWindow->setVisible (true);
+        manager.pluginWindow->setMinimised (false);
+        manager.pluginWindow->toFront (true);
+    }
+#else
+    ignoreUnused (button);   // "More" has nothing to show
+#endif
+}
+
+//==============================================================================
+std::vector<PaintedText> SynthPanel::paintedTexts()
+{
+    std::vector<PaintedText> texts {
+        { "Hi there!",                         0xffe71a61, 58.0f, { 8, 13, 297, 52 } },
+        // About 366 pixels wide at this height: its box reaches to the panel's right side.
+        { "Wanna play some cool instruments?", 0xffffffff, 35.1f, { 8, 61, 384, 48 } },
+        { "Internal",                          0xffffffff, 35.1f, { 11, 115, 349, 27 } },
+    };
+#if TOVRA_STANDALONE
+    texts.push_back ({ "External", 0xffffffff, 35.1f, { 11, 195, 408, 29 } });
+#endif
+    return texts;
+}
+
+void SynthPanel::paint (Graphics& g)
+{
+    for (const auto& t : paintedTexts())
+    {
+        g.setColour (Colour (t.colour));
+        g.setFont (Font ("Rediv", t.height, Font::plain));
+        g.drawText (TRANS (t.text), t.area, Justification::centredLeft, true);
+    }
+}
+
+void SynthPanel::resized()
+{
+    internalSynthSelector->setBounds (8, 144, 184, 24);
+    moreButton->setBounds (216, 144, 64, 24);
+#if TOVRA_STANDALONE
+    externalSynthSelector->setBounds (8, 224, 184, 24);
+    showButton->setBounds (216, 224, 64, 24);
+#endif
+}
