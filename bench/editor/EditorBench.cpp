@@ -25,7 +25,7 @@ struct Setting
     }
 
     ScopedJuceInitialiser_GUI gui;
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor;
 };
 

@@ -2,6 +2,7 @@
 // uses while audio runs with no note, and how much of that its editor takes. Each run gets a fresh
 // temporary home folder.
 #include "JackToneClient.h"
+#include "TestSignals.h"
 #include "X11Windows.h"
 
 #include <benchmark/benchmark.h>
@@ -141,7 +142,7 @@ static void IdleLoadWithAudioRunning (benchmark::State& state)
 BENCHMARK (IdleLoadWithAudioRunning)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
 
 // Plucked notes across the guitar's range, one every half second, for `seconds`.
-static std::vector<float> pluckedPhrase (double seconds, double rate)
+static std::vector<float> guitarPhrase (double seconds, double rate)
 {
     const double frequencies[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
     std::vector<float> phrase;
@@ -185,7 +186,7 @@ static void EditorCostWithAudioRunning (benchmark::State& state)
     {
         for (const auto& input : jack.ports ("JUCEJack[^:]*:in_1"))
             jack.connect (jack.portName ("tone"), input);
-        jack.play (pluckedPhrase (windows * windowSeconds + 4.0, jack.sampleRate()));
+        jack.play (guitarPhrase (windows * windowSeconds + 4.0, jack.sampleRate()));
     }
     std::this_thread::sleep_for (2s);   // settle after start-up
 

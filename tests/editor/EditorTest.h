@@ -3,9 +3,8 @@
 // each test drives the timer itself by calling its callback with chosen processor values.
 #include "ProcessorUiTest.h"
 #include "TovraAudioProcessorEditor.h"
+#include "TestSignals.h"
 #include "UiTestSupport.h"
-
-#include <cmath>
 
 class EditorTest : public ProcessorUiTest
 {
@@ -15,7 +14,7 @@ protected:
           window (*editor->mainWindow)
     {
         window.stopTimer();
-        dispatchMessages();   // what follows the opening: the knobs' first echo
+        dispatchMessages (2);   // what follows the opening: the controls' first echoes
     }
 
     void tick (int count = 1)
@@ -44,9 +43,9 @@ protected:
 
     juce::Component& child (const juce::String& name) { return uitest::childNamed (window, name); }
 
-    // Plays `seconds` of a decaying tone into the prepared processor and ticks the timer every 50 ms of
-    // audio, as the editor would see a plucked string.
-    void playAndTick (double frequency, double seconds, float amplitude = 0.5f, int blockSize = 128)
+    // Plays a plucked note of `seconds` into the prepared processor and ticks the timer every 50 ms of
+    // audio, as the editor would see a string played.
+    void playAndTick (double frequency, double seconds, float peak = 0.5f, int blockSize = 128)
     {
         const double rate = 44100.0;
         if (processor->getPreparedBlockSize() != blockSize)
@@ -54,23 +53,19 @@ protected:
             processor->setRateAndBufferSizeDetails (rate, blockSize);
             processor->prepareToPlay (rate, blockSize);
         }
+        const auto note = tovra_test::pluckedTone (frequency, seconds, rate, peak);
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         const int tickSamples = (int) (rate * MainWindow::timerPeriodMs / 1000);
-        for (int done = 0, sinceTick = 0; done < (int) (seconds * rate); done += blockSize)
+        for (size_t done = 0, sinceTick = 0; done + (size_t) blockSize <= note.size(); done += (size_t) blockSize)
         {
-            for (int i = 0; i < blockSize; ++i)
-            {
-                const double t = (done + i) / rate;
-                const auto s = (float) (amplitude * std::exp (-1.5 * t) * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * t));
-                buffer.setSample (0, i, s);
-                buffer.setSample (1, i, s);
-            }
+            for (int channel = 0; channel < 2; ++channel)
+                buffer.copyFrom (channel, 0, note.data() + done, blockSize);
             midi.clear();
             processor->processBlock (buffer, midi);
-            if ((sinceTick += blockSize) >= tickSamples)
+            if ((sinceTick += (size_t) blockSize) >= (size_t) tickSamples)
             {
-                sinceTick -= tickSamples;
+                sinceTick -= (size_t) tickSamples;
                 tick();
             }
         }

@@ -73,7 +73,7 @@ TEST_F (EditorTest, TimerRunsEveryFiftyMilliseconds)
     // Its ticks arrive by themselves: the input peak is taken.
     processor->inputPeak = 0.5f;
     for (int i = 0; i < 100 && processor->inputPeak.load() != 0.0f; ++i)
-        dispatchMessages (10);
+        MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (processor->inputPeak.load(), 0.0f);
 }
 
@@ -143,7 +143,7 @@ TEST_F (EditorTest, LoadedPresetResynchronisesThePanelsAndTheirKnobsEchoBack)
     ASSERT_TRUE (processor->readSettingsFile());   // as the browser loads it
     ASSERT_FLOAT_EQ (processor->withTracker ([] (PitchTracker& t) { return t.confidenceThreshold.load(); }), 3.0f);
     window.presetSelector->sendChangeMessage();
-    dispatchMessages();   // the browser's message, then the knobs' echo
+    dispatchMessages (2);   // the browser's message, then the knobs' echo
 
     auto& panel = *window.convPanel;
     EXPECT_DOUBLE_EQ (panel.confidenceSlider->getValue(), 1.5);

@@ -1,5 +1,6 @@
 // The standalone program's main window on the real processor, opened as the program opens it: its
 // content is the processor's editor, which runs and paints inside it.
+#include "TemporaryHome.h"
 #include "TestEnvironment.h"
 #include "TovraAudioProcessorEditor.h"
 #include "TovraApplication.h"
@@ -11,7 +12,7 @@ using namespace tovra_test;
 
 TEST (StandaloneEditor, WindowShowsTheProcessorsEditorAsItsContent)
 {
-    ScopedTemporaryHome home;
+    TemporaryHome home;
     auto window = openMainWindow();
 
     auto* editor = dynamic_cast<TovraAudioProcessorEditor*> (window->getContentComponent());

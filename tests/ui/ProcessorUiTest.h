@@ -1,6 +1,7 @@
 #pragma once
 // Fixture for the editor's parts on a real processor: JUCE's GUI set up, a temporary home folder for the
 // presets, and the processor, which installs its look-and-feel as JUCE's default as in the program.
+#include "PostedMessages.h"
 #include "TemporaryHome.h"
 #include "TovraAudioProcessor.h"
 
@@ -12,11 +13,9 @@
 class ProcessorUiTest : public ::testing::Test
 {
 protected:
-    // Runs the message loop for a while, so that change messages and asynchronous notifications arrive.
-    static void dispatchMessages (int milliseconds = 30)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
+    // Lets the change messages and asynchronous notifications posted so far arrive; a message whose
+    // handler posts another (a preset load's change message, then the knobs' echo) needs two rounds.
+    static void dispatchMessages (int rounds = 1) { deliverPostedMessages (rounds); }
 
     // Sets a parameter as a host or a preset would, in its own units.
     static void setPlain (juce::RangedAudioParameter& parameter, float value)
@@ -25,6 +24,6 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    TemporaryHome home;
+    tovra_test::TemporaryHome home;
     std::unique_ptr<TovraAudioProcessor> processor = std::make_unique<TovraAudioProcessor>();
 };
