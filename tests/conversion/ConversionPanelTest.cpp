@@ -1,6 +1,7 @@
 // The CONVERSION tab on a real processor: what it shows, what its controls write (tracker, parameter,
 // host gesture), the view switch, and the echo of its knobs after a sync.
 #include "ConversionPanel.h"
+#include "ParameterRecorder.h"
 #include "ProcessorUiTest.h"
 #include "UiTestSupport.h"
 
@@ -18,16 +19,6 @@ float trackerReferenceLevel (TovraAudioProcessor& p)
     return p.withTracker ([] (PitchTracker& t) { return t.referenceLevel.load(); });
 }
 
-// What the host hears of the editor: gesture starts and ends and value changes, by parameter index.
-struct HostLog : AudioProcessorListener
-{
-    void audioProcessorParameterChanged (AudioProcessor*, int index, float) override { events.add ("set " + String (index)); }
-    void audioProcessorChanged (AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (AudioProcessor*, int index) override { events.add ("begin " + String (index)); }
-    void audioProcessorParameterChangeGestureEnd (AudioProcessor*, int index) override { events.add ("end " + String (index)); }
-    StringArray events;
-};
-
 class ConversionPanelTest : public ProcessorUiTest
 {
 protected:
@@ -36,16 +27,12 @@ protected:
         panel = std::make_unique<ConversionPanel> (processor.get());
         panel->setVisible (true);
         dispatchMessages();   // the knobs' echo of the constructor's sync
-        processor->addListener (&host);
     }
-
-    ~ConversionPanelTest() override { processor->removeListener (&host); }
 
     Component& child (const String& name) { return uitest::childNamed (*panel, name); }
 
     void clickAt (float x, float y = 5.0f) { panel->mouseDown (uitest::mouseAt (*panel, { x, y })); }
 
-    HostLog host;
     std::unique_ptr<ConversionPanel> panel;
 };
 } // namespace
@@ -183,14 +170,14 @@ TEST_F (ConversionPanelTest, ToggleClicksWriteTrackerAndParameterSyncWritesNothi
         t.bendsEnabled = false;
         t.convFilterEnabled = true;
     });
-    host.events.clear();
+    ParameterRecorder bends (*processor->bendsParam), filter (*processor->convFilterParam);
     panel->syncWithProcessor();
     dispatchMessages();
     EXPECT_FALSE (panel->bendsToggle->getToggleState());
     EXPECT_TRUE (panel->filterToggle->getToggleState());
     EXPECT_TRUE (processor->bendsParam->get());
     EXPECT_FALSE (processor->convFilterParam->get());
-    EXPECT_TRUE (host.events.isEmpty()) << host.events.joinIntoString (", ");
+    EXPECT_EQ (bends.events() + filter.events(), "");
 }
 
 TEST_F (ConversionPanelTest, SyncedKnobsEchoTheirLimitedValuesBack)
@@ -220,8 +207,7 @@ TEST_F (ConversionPanelTest, SyncedKnobsEchoTheirLimitedValuesBack)
 
 TEST_F (ConversionPanelTest, EveryParameterWriteIsAHostGesture)
 {
-    const int confidence = processor->confidenceParam->getParameterIndex();
-    const int bends = processor->bendsParam->getParameterIndex();
+    ParameterRecorder confidence (*processor->confidenceParam), bends (*processor->bendsParam);
 
     // A drag: one gesture around all of its writes.
     auto& knob = *panel->confidenceSlider;
@@ -229,27 +215,33 @@ TEST_F (ConversionPanelTest, EveryParameterWriteIsAHostGesture)
     for (float y : { 55.0f, 50.0f, 40.0f })
         knob.mouseDrag (uitest::mouseAt (knob, { 60.0f, y }, { 60.0f, 60.0f }));
     knob.mouseUp (uitest::mouseAt (knob, { 60.0f, 40.0f }, { 60.0f, 60.0f }));
-    ASSERT_GE (host.events.size(), 3);
-    EXPECT_EQ (host.events[0], "begin " + String (confidence));
-    EXPECT_EQ (host.events[host.events.size() - 1], "end " + String (confidence));
-    for (int i = 1; i < host.events.size() - 1; ++i)
-        EXPECT_EQ (host.events[i], "set " + String (confidence));
+    const auto dragged = StringArray::fromTokens (confidence.events(), " ", "");
+    ASSERT_GE (dragged.size(), 3) << confidence.events();
+    EXPECT_EQ (dragged[0], "begin");
+    EXPECT_EQ (dragged[dragged.size() - 1], "end");
+    for (int i = 1; i < dragged.size() - 1; ++i)
+        EXPECT_TRUE (dragged[i].startsWith ("=")) << confidence.events();
     EXPECT_GT (knob.getValue(), 0.78);
     EXPECT_FLOAT_EQ (processor->confidenceParam->get(), (float) knob.getValue());
 
     // A click: a gesture of its own.
-    host.events.clear();
     panel->bendsToggle->triggerClick();
     dispatchMessages();
-    EXPECT_EQ (host.events.joinIntoString (", "), "begin " + String (bends) + ", set " + String (bends) + ", end " + String (bends));
+    EXPECT_EQ (bends.events(), "begin =On end");
 
-    // The echo after a sync: a gesture of its own; an echo of the value the parameter holds: nothing.
-    host.events.clear();
+    // The echo after a sync: a gesture of its own around one value.
+    confidence.clear();
     processor->withTracker ([] (PitchTracker& t) { t.confidenceThreshold = 0.5f; });
     panel->syncWithProcessor();
     dispatchMessages();
-    EXPECT_EQ (host.events.joinIntoString (", "),
-               "begin " + String (confidence) + ", set " + String (confidence) + ", end " + String (confidence));
+    EXPECT_TRUE (confidence.events().matchesWildcard ("begin =* end", false)) << confidence.events();
+    EXPECT_EQ (StringArray::fromTokens (confidence.events(), " ", "").size(), 3);
+
+    // An echo of the value the parameter already holds sends nothing.
+    confidence.clear();
+    panel->syncWithProcessor();
+    dispatchMessages();
+    EXPECT_EQ (confidence.events(), "");
 }
 
 TEST_F (ConversionPanelTest, GraphsRepaintOnlyWhenShownAndTheirPictureChanges)
