@@ -178,13 +178,13 @@ static void EditorCostWithAudioRunning (benchmark::State& state)
     bool running = false;
     for (int i = 0; i < 2000 && ! running; ++i)
     {
-        running = jack.ports ("JUCEJack[^:]*:out_1").size() == 2 && waitForWindow (1ms);
+        running = jack.ports ("Tovra Kelm[^:]*:out_1").size() == 2 && waitForWindow (1ms);
         std::this_thread::sleep_for (10ms);
     }
 
     if (running && state.range (0) == 1)
     {
-        for (const auto& input : jack.ports ("JUCEJack[^:]*:in_1"))
+        for (const auto& input : jack.ports ("Tovra Kelm[^:]*:in_1"))
             jack.connect (jack.portName ("tone"), input);
         jack.play (guitarPhrase (windows * windowSeconds + 4.0, jack.sampleRate()));
     }
