@@ -1,11 +1,17 @@
-// Cost of PitchTracker::processSamples in four situations, in 128-sample blocks at 44100 Hz:
+// Cost of PitchTracker::processSamples in these situations, in 128-sample blocks at 44100 Hz:
 //   Silence          - nothing above the onset threshold
 //   HeldNote         - a sustained note, bends and legato off (mostly the Holding state)
 //   LowNoteBends     - bends on with MIDI note 38 held: the fine search spans the most lags per sample
-//   CorpusPhrase     - a guitar phrase of the evaluation corpus (skipped when the corpus is absent)
+//   CorpusPhrase     - a guitar phrase of the evaluation corpus
+//   WholeCorpus/<settings> - every file of the evaluation corpus joined in name order into one signal
+//                      (bass notes, long analyses, silence, noise, bends) through one tracker, with bends
+//                      and legato off, either one or both on
+// The corpus is read from ../shared/corpus/dev beside the source tree or from $TOVRA_CORPUS_DIR; the
+// corpus cases are skipped without it. TOVRA_CPU=plain|avx2|avx512 picks the kernels.
 // Reported: samples_per_s and realtime_x, the real-time factor (audio seconds processed per CPU second;
 // Google Benchmark prints rate counters with a "/s" suffix, so "2.1k/s" reads as 2100 times real time).
-// Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare medians.
+// Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare the
+// best (for the whole corpus: --benchmark_filter=WholeCorpus --benchmark_repetitions=3).
 
 #include "PitchTracker.h"
 #include "TestSignals.h"
@@ -14,6 +20,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,17 +29,41 @@ namespace
 constexpr int kRate = 44100;
 constexpr int kBlock = 128;
 
-std::vector<float> readCorpusFile(const char* name)
+std::vector<float> readCorpusFile(const juce::File& file)
 {
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
-    const juce::File file = juce::File(TOVRA_CORPUS_DIR).getChildFile(name);
     std::unique_ptr<juce::AudioFormatReader> reader(file.existsAsFile() ? formats.createReaderFor(file) : nullptr);
     if (reader == nullptr || static_cast<int>(reader->sampleRate) != kRate)
         return {};
     juce::AudioBuffer<float> buffer(static_cast<int>(reader->numChannels), static_cast<int>(reader->lengthInSamples));
     reader->read(&buffer, 0, buffer.getNumSamples(), 0, true, true);
     return std::vector<float>(buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples());
+}
+
+juce::File corpusFolder()
+{
+    const char* given = std::getenv("TOVRA_CORPUS_DIR");
+    return juce::File(given != nullptr && *given != '\0' ? given : TOVRA_CORPUS_DIR);
+}
+
+std::vector<float> readCorpusFile(const char* name)
+{
+    return readCorpusFile(corpusFolder().getChildFile(name));
+}
+
+// Every FLAC file of the corpus, in name order, joined into one signal.
+std::vector<float> readWholeCorpus()
+{
+    auto files = corpusFolder().findChildFiles(juce::File::findFiles, false, "*.flac");
+    files.sort();
+    std::vector<float> joined;
+    for (const auto& file : files)
+    {
+        const auto samples = readCorpusFile(file);
+        joined.insert(joined.end(), samples.begin(), samples.end());
+    }
+    return joined;
 }
 
 void processAll(PitchTracker& tracker, const std::vector<float>& signal, std::vector<MidiEventRecord>& events)
@@ -114,7 +145,7 @@ void CorpusPhrase(benchmark::State& state)
     static const std::vector<float> phrase = readCorpusFile("guitar_p25_plain0.flac");
     if (phrase.empty())
     {
-        state.SkipWithError("corpus file not found beside the source tree");
+        state.SkipWithError("corpus file not found (set TOVRA_CORPUS_DIR)");
         return;
     }
     std::vector<MidiEventRecord> events(PitchTracker::kMaxEventsPerSample * kBlock);
@@ -127,10 +158,33 @@ void CorpusPhrase(benchmark::State& state)
     }
     report(state, phrase.size() / kBlock * kBlock);
 }
+
+// Arguments: bends, legato (0 or 1).
+void WholeCorpus(benchmark::State& state)
+{
+    static const std::vector<float> corpus = readWholeCorpus();
+    if (corpus.empty())
+    {
+        state.SkipWithError("corpus not found (set TOVRA_CORPUS_DIR)");
+        return;
+    }
+    std::vector<MidiEventRecord> events(PitchTracker::kMaxEventsPerSample * kBlock);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto tracker = std::make_unique<PitchTracker>(kRate);
+        tracker->bendsEnabled = state.range(0) != 0;
+        tracker->legatoEnabled = state.range(1) != 0;
+        state.ResumeTiming();
+        processAll(*tracker, corpus, events);
+    }
+    report(state, corpus.size() / kBlock * kBlock);
+}
 }  // namespace
 
 BENCHMARK(Silence)->Unit(benchmark::kMillisecond);
 BENCHMARK(HeldNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(LowNoteBends)->Unit(benchmark::kMillisecond);
 BENCHMARK(CorpusPhrase)->Unit(benchmark::kMillisecond);
+BENCHMARK(WholeCorpus)->ArgNames({ "bends", "legato" })->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

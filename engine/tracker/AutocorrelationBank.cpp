@@ -3,6 +3,7 @@
 #include "VectorKernels.h"
 
 #include <algorithm>
+#include <cmath>
 
 AutocorrelationBank::AutocorrelationBank(int sampleRate)
 {
@@ -39,8 +40,13 @@ void AutocorrelationBank::reset() noexcept
 
 void AutocorrelationBank::publish() noexcept
 {
+    // Samples far beyond full scale can overflow a sum until the next reset; the graph reads such a sum
+    // as 0 instead of an infinity or NaN (the tracker's own search keeps the live sums).
     for (int i = 0; i < kNumLags; ++i)
-        publishedCorrelations[static_cast<size_t>(i)].store(correlations[i], std::memory_order_relaxed);
+    {
+        const float c = correlations[i];
+        publishedCorrelations[static_cast<size_t>(i)].store(std::isfinite(c) ? c : 0.0f, std::memory_order_relaxed);
+    }
 }
 
 void AutocorrelationBank::findBestPeak(float& value, int& index) const noexcept

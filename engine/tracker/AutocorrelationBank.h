@@ -29,7 +29,7 @@ public:
     // All sums 0 and the input history cleared (the published copy keeps its values until publish()).
     void reset() noexcept;
 
-    // Copies the live sums to the shared copy that findBestPeak reads.
+    // Copies the live sums to the shared copy that findBestPeak reads (a sum that is not finite as 0).
     void publish() noexcept;
 
     // The best positive local maximum over indexes 1..60 of the published sums (strictly greater wins, so

@@ -27,6 +27,18 @@ float absolute(float v)
 {
     return std::fabs(v);
 }
+
+// Input from a misbehaving plug-in upstream: a NaN or infinite sample counts as silence, and a finite one
+// far beyond anything audio reaches is limited to kInputLimit. Fed on, either would stay in the second
+// filter section's state for good (as NaN, or as infinity - infinity once the first section's output
+// overflows single precision, which limited input cannot make it do).
+constexpr float kInputLimit = 1e36f;
+
+float usableSample(float v)
+{
+    const float limited = v > kInputLimit ? kInputLimit : v < -kInputLimit ? -kInputLimit : v;
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? limited : 0.0f;  // false for NaN
+}
 }  // namespace
 
 PitchTracker::PitchTracker(int rate)
@@ -128,9 +140,13 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
     };
 
     reload();
+    float clean[kFilterChunk];
+    for (int k = 0; k < count; ++k)
+        clean[k] = usableSample(input[k]);
+
     for (int k = 0; k < count; ++k)
     {
-        const float x = input[k];
+        const float x = clean[k];
         filtered[k] = secondSection.process(firstSection.process(x));
         recentInput.push(filtered[k]);
 
@@ -184,7 +200,7 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
                 break;
         }
     }
-    enter(count - 1, input[count - 1], absolute(input[count - 1]));
+    enter(count - 1, clean[count - 1], absolute(clean[count - 1]));
     inputFilter1 = firstSection;
     inputFilter2 = secondSection;
     inputRing->pushBlock(filtered, count);
@@ -528,7 +544,13 @@ float PitchTracker::getLevelDecibels() const noexcept
     std::memcpy(&sum, &sumBits, sizeof(sum));
 
     if (count > 1 && sum > 0.01)
-        return ::levelToDecibels(sum / static_cast<float>(count), referenceLevel.load(std::memory_order_relaxed));
+    {
+        // Samples far beyond full scale can overflow the sum; the graph gets no level rather than infinity.
+        const float decibels = ::levelToDecibels(sum / static_cast<float>(count),
+                                                 referenceLevel.load(std::memory_order_relaxed));
+        if (std::isfinite(decibels))
+            return decibels;
+    }
     return -60.0f;
 }
 

@@ -59,15 +59,15 @@ public:
     PitchTracker(const PitchTracker&) = delete;
     PitchTracker& operator=(const PitchTracker&) = delete;
 
-    // Consumes numSamples mono samples and writes records from events[0] on; their number comes back
-    // through eventCount (0 when numSamples is below 1). events must hold kMaxEventsPerSample *
-    // numSamples records; when eventCapacity is given (>= 0), records beyond it are dropped instead of
-    // written past the end.
+    // Consumes numSamples mono samples (a NaN or infinite sample counts as 0, one beyond +-1e36 as +-1e36)
+    // and writes records from events[0] on; their number comes back through eventCount (0 when numSamples
+    // is below 1). events must hold kMaxEventsPerSample * numSamples records; when eventCapacity is given
+    // (>= 0), records beyond it are dropped instead of written past the end.
     void processSamples(int numSamples, MidiEventRecord* events, const float* samples, int& eventCount,
                         int eventCapacity = -1) noexcept;
 
     // Mean input magnitude since the current analysis began, in dB relative to referenceLevel; -60 when
-    // fewer than two samples are counted or their sum is 0.01 or less. Any thread.
+    // fewer than two samples are counted, their sum is 0.01 or less or the result is not finite. Any thread.
     float getLevelDecibels() const noexcept;
 
     // The value findBestPeak finds on the bank (as of the last block). Any thread.
