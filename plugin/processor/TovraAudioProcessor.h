@@ -7,7 +7,8 @@
 // or stereo main buses) and the standalone program's processor ("Tovra", produces no MIDI).
 //
 // Threads:
-//  - Construction, destruction, presets, applySettings: the message thread (a host thread in plug-ins).
+//  - Construction, destruction, presets, applySettings, createEditor: the message thread (a host thread in
+//    plug-ins). The editor is deleted before the processor.
 //  - prepareToPlay / releaseResources: the thread that starts or stops audio, never during a block.
 //  - processBlock: the audio thread. It allocates nothing, takes no lock and never logs.
 //  - pitchTracker is replaced by prepareToPlay. Other threads (the editor's timer and controls) must hold

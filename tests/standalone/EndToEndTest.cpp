@@ -89,6 +89,8 @@ protected:
 
 TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
 {
+    // The window shows once start-up is over: the device choice may reopen the JACK client before that.
+    ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
         << "no ports of a client named \"Tovra Kelm\"";
 
