@@ -1,6 +1,8 @@
-// The standalone program from outside: how long from start until its window shows, and how much of a
-// core it uses while audio runs with no note. Each run gets a fresh temporary home folder.
+// The standalone program from outside: how long from start until its window shows, how much of a core it
+// uses while audio runs with no note, and how much of that its editor takes. Each run gets a fresh
+// temporary home folder.
 #include "JackToneClient.h"
+#include "TestSignals.h"
 #include "X11Windows.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -29,12 +32,12 @@ std::string makeTemporaryHome()
     return mkdtemp (pattern);
 }
 
-pid_t startProgram (const std::string& home)
+pid_t startProgram (const std::string& home, const char* program = TOVRA_STANDALONE_PROGRAM)
 {
     setenv ("HOME", home.c_str(), 1);
-    char* argv[] = { const_cast<char*> (TOVRA_STANDALONE_PROGRAM), nullptr };
+    char* argv[] = { const_cast<char*> (program), nullptr };
     pid_t pid = -1;
-    posix_spawn (&pid, TOVRA_STANDALONE_PROGRAM, nullptr, nullptr, argv, environ);
+    posix_spawn (&pid, program, nullptr, nullptr, argv, environ);
     return pid;
 }
 
@@ -137,5 +140,79 @@ static void IdleLoadWithAudioRunning (benchmark::State& state)
     state.counters["percent_of_one_core"] = share * 100.0;
 }
 BENCHMARK (IdleLoadWithAudioRunning)->UseManualTime()->Iterations (1)->Unit (benchmark::kSecond);
+
+// Plucked notes across the guitar's range, one every half second, for `seconds`.
+static std::vector<float> guitarPhrase (double seconds, double rate)
+{
+    const double frequencies[] = { 82.41, 110.0, 146.83, 196.0, 246.94, 329.63 };
+    std::vector<float> phrase;
+    for (int i = 0; (double) phrase.size() < seconds * rate; ++i)
+    {
+        const auto note = tovra_test::pluckedTone (frequencies[i % 6], 0.5, rate, 0.4f);
+        phrase.insert (phrase.end(), note.begin(), note.end());
+    }
+    return phrase;
+}
+
+// What the editor costs while audio runs: the program showing its editor (the CONVERSION tab, as it
+// opens) and the same program without editor content run side by side on the same JACK server and are
+// measured over the same three windows of 10 s (the counters are their means). Arg 0: silence at their
+// inputs; 1: plucked notes played into both.
+static void EditorCostWithAudioRunning (benchmark::State& state)
+{
+    constexpr int windows = 3;
+    constexpr double windowSeconds = 10.0;
+
+    tovra_test::JackToneClient jack;
+    if (std::getenv ("DISPLAY") == nullptr || ! jack.open ("tovra-bench-editor", 0.1))
+    {
+        state.SkipWithError ("needs an X display and a running JACK server");
+        return;
+    }
+
+    const auto homeWith = makeTemporaryHome();
+    const auto homeWithout = makeTemporaryHome();
+    const pid_t withEditor = startProgram (homeWith);
+    const pid_t withoutEditor = startProgram (homeWithout, TOVRA_STANDALONE_NO_EDITOR_PROGRAM);
+
+    bool running = false;
+    for (int i = 0; i < 2000 && ! running; ++i)
+    {
+        running = jack.ports ("Tovra Kelm[^:]*:out_1").size() == 2 && waitForWindow (1ms);
+        std::this_thread::sleep_for (10ms);
+    }
+
+    if (running && state.range (0) == 1)
+    {
+        for (const auto& input : jack.ports ("Tovra Kelm[^:]*:in_1"))
+            jack.connect (jack.portName ("tone"), input);
+        jack.play (guitarPhrase (windows * windowSeconds + 4.0, jack.sampleRate()));
+    }
+    std::this_thread::sleep_for (2s);   // settle after start-up
+
+    double sumWith = 0.0, sumWithout = 0.0;
+    for (auto _ : state)
+    {
+        const double beforeWith = cpuSeconds (withEditor);
+        const double beforeWithout = cpuSeconds (withoutEditor);
+        const auto t0 = steady_clock::now();
+        std::this_thread::sleep_for (duration<double> (windowSeconds));
+        const double elapsed = duration<double> (steady_clock::now() - t0).count();
+        sumWith += (cpuSeconds (withEditor) - beforeWith) / elapsed;
+        sumWithout += (cpuSeconds (withoutEditor) - beforeWithout) / elapsed;
+        state.SetIterationTime (elapsed);
+    }
+
+    stopProgram (withEditor);
+    stopProgram (withoutEditor);
+    std::system (("rm -rf '" + homeWith + "' '" + homeWithout + "'").c_str());
+
+    if (! running)
+        state.SkipWithError ("the programs did not both start on JACK");
+    state.counters["with_editor_percent"] = sumWith / windows * 100.0;
+    state.counters["without_editor_percent"] = sumWithout / windows * 100.0;
+    state.counters["editor_cost_percent"] = (sumWith - sumWithout) / windows * 100.0;
+}
+BENCHMARK (EditorCostWithAudioRunning)->Arg (0)->Arg (1)->UseManualTime()->Iterations (3)->Unit (benchmark::kSecond);
 
 BENCHMARK_MAIN();

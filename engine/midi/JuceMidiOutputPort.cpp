@@ -2,8 +2,26 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
+#include <cstdio>
+#include <unistd.h>
+
 namespace
 {
+// JUCE lists MIDI outputs through the ALSA sequencer. Without one the ALSA library prints its own error
+// line at every attempt (each processor construction), so the sequencer's device is looked for first
+// and its absence told once per process.
+bool midiSequencerAvailable()
+{
+    if (::access ("/dev/snd/seq", R_OK | W_OK) == 0)
+        return true;
+
+    static std::atomic<bool> told { false };
+    if (! told.exchange (true))
+        std::fputs ("Tovra Kelm: no ALSA sequencer (/dev/snd/seq), so no MIDI output ports\n", stderr);
+    return false;
+}
+
 class JuceMidiOutputPort final : public MidiOutputPort
 {
 public:
@@ -18,7 +36,11 @@ private:
 class JuceMidiOutputPortFactory final : public MidiOutputPortFactory
 {
 public:
-    JuceMidiOutputPortFactory() : devices (juce::MidiOutput::getAvailableDevices()) {}
+    JuceMidiOutputPortFactory()
+    {
+        if (midiSequencerAvailable())
+            devices = juce::MidiOutput::getAvailableDevices();
+    }
 
     juce::StringArray listDeviceNames() override
     {

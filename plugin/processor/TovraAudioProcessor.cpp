@@ -5,6 +5,7 @@
 #endif
 
 #include "PresetFiles.h"
+#include "TovraAudioProcessorEditor.h"
 #include "tovra_lookandfeel.h"
 
 
@@ -103,13 +104,12 @@ bool TovraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
 
 juce::AudioProcessorEditor* TovraAudioProcessor::createEditor()
 {
-    // The editor arrives with the user interface.
-    return nullptr;
+    return new TovraAudioProcessorEditor (*this);
 }
 
 bool TovraAudioProcessor::hasEditor() const
 {
-    return false;
+    return true;
 }
 
 //==============================================================================

@@ -7,7 +7,8 @@
 // or stereo main buses) and the standalone program's processor ("Tovra", produces no MIDI).
 //
 // Threads:
-//  - Construction, destruction, presets, applySettings: the message thread (a host thread in plug-ins).
+//  - Construction, destruction, presets, applySettings, createEditor: the message thread (a host thread in
+//    plug-ins). The editor is deleted before the processor.
 //  - prepareToPlay / releaseResources: the thread that starts or stops audio, never during a block.
 //  - processBlock: the audio thread. It allocates nothing, takes no lock and never logs.
 //  - pitchTracker is replaced by prepareToPlay. Other threads (the editor's timer and controls) must hold
@@ -126,12 +127,16 @@ private:
     void copySettingsInto (PitchTracker& tracker) const;
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
     void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+    void releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees);
 
     // Made at preparation, so that no block allocates.
     int preparedBlockSize = 0;
     int trackerEventCapacity = 0;
     juce::AudioBuffer<float> workBuffer;
     juce::MidiBuffer pieceMidi, oversizedBlockMidi;
+    // Set when preparation or releaseResources forgets the tracker's note: the next block ends every note
+    // still sounding, so that none hangs in the host, on the MIDI port or in the instruments.
+    std::atomic<bool> notesToRelease { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovraAudioProcessor)
 };

@@ -1,6 +1,8 @@
 // Preparation and the road of one audio block.
 #include "TovraAudioProcessor.h"
 
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -11,6 +13,21 @@ constexpr int maxEventsPerSample = 4;
 
 // Room for the MIDI of one block, so that adding the block's notes does not allocate.
 constexpr size_t midiBytesReserved = 8192;
+
+// The tracker's recursive filters overflow, and then stay NaN for good, on samples near the float limit.
+// No real signal comes near this bound (600 dB above full scale); it leaves the filters a margin of 1e8.
+constexpr float maxTrackedMagnitude = 1.0e30f;
+
+// A plug-in upstream may send NaN or infinite samples. They count as silence everywhere the input goes
+// (tracker, meter, monitoring, the input-through sound), so that nothing downstream is poisoned.
+void silenceNonFiniteSamples (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float x = samples[i];
+        samples[i] = std::abs (x) <= std::numeric_limits<float>::max() ? x : 0.0f; // false for NaN
+    }
+}
 } // namespace
 
 void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -21,6 +38,7 @@ void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     // deleted only once nobody holding trackerLock can still be using it.
     auto newTracker = std::make_unique<PitchTracker> ((int) sampleRate);
     copySettingsInto (*newTracker);
+    notesToRelease = true; // the new tracker knows nothing of the note the old one may be holding
     {
         const juce::ScopedLock lock (trackerLock);
         std::swap (pitchTracker, newTracker);
@@ -49,7 +67,9 @@ void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
 void TovraAudioProcessor::releaseResources()
 {
-    // Everything stays until the next preparation or destruction.
+    // Everything stays until the next preparation or destruction. The player has stopped, so a note
+    // that was sounding ends with the next block.
+    notesToRelease = true;
 }
 
 void TovraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -104,6 +124,9 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
     const int numInputs = juce::jmin (getMainBusNumInputChannels(), numChannels);
     const int numOutputs = juce::jmin (getMainBusNumOutputChannels(), numChannels);
 
+    for (int ch = 0; ch < numInputs; ++ch)
+        silenceNonFiniteSamples (buffer.getWritePointer (ch), n);
+
     // Output channels without an input channel hold garbage: clear them first.
     for (int ch = numInputs; ch < numOutputs; ++ch)
         buffer.clear (ch, 0, n);
@@ -117,6 +140,11 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
         workBuffer.copyFrom (0, 0, buffer, trackedChannel, 0, n);
     else
         workBuffer.clear (0, 0, n);
+    auto* tracked = workBuffer.getWritePointer (0);
+    juce::FloatVectorOperations::clip (tracked, tracked, -maxTrackedMagnitude, maxTrackedMagnitude, n);
+
+    if (notesToRelease.exchange (false))
+        releaseSoundingNotes (midiMessages, chordDegrees);
 
     int eventCount = 0;
     pitchTracker->processSamples (n, trackerEvents.get(), workBuffer.getReadPointer (0), eventCount, trackerEventCapacity);
@@ -125,6 +153,12 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
                                     intValueOf (*keyParam), intValueOf (*modeParam), chordDegrees,
                                     intValueOf (*portParam), pitchBendRangeParam->get(),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
+
+    // The tracker can forget a note it wrote: a second onset restarts the analysis, and when that ends
+    // without a note the tracker waits for an onset while the first note still sounds. Only the next
+    // tracked note would end it, so it ends here.
+    if (pitchTracker->state == PitchTracker::WaitingForOnset && ! midiBackend->heldNotes.isEmpty())
+        releaseSoundingNotes (midiMessages, chordDegrees);
 
     const float magnitude = workBuffer.getMagnitude (0, 0, n);
     if (magnitude > inputPeak.load (std::memory_order_relaxed))
@@ -157,4 +191,17 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
             buffer.copyFrom (ch, 0, *externalSynthBuffer, ch, 0, n);
     }
 #endif
+}
+
+// A tracker note-off, handed to the MIDI stage: it ends every note the stage still holds (chord notes
+// included) in the block's MIDI and on the MIDI port.
+void TovraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees)
+{
+    MidiEventRecord noteOff;
+    noteOff.byteCount = 3;
+    noteOff.status = 0x80;
+
+    midiBackend->processMidiEvents (&noteOff, 1, &midiMessages, intValueOf (*keyParam), intValueOf (*modeParam),
+                                    chordDegrees, intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 }

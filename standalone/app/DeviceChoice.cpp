@@ -1,5 +1,7 @@
 #include "DeviceChoice.h"
 
+#include <cstdio>
+
 juce::StringArray preferredDeviceTypeNames()
 {
    #if JUCE_WINDOWS
@@ -33,7 +35,11 @@ void selectPreferredDeviceType (juce::AudioDeviceManager& deviceManager)
             break;
 
     if (chosen == nullptr)
+    {
+        if (deviceManager.getCurrentAudioDevice() == nullptr)
+            std::fputs ("Tovra Kelm: no audio device (no JACK server with outputs, no ALSA device)\n", stderr);
         return;
+    }
 
     deviceManager.setCurrentAudioDeviceType (chosen->getTypeName(), true);
 

@@ -1,6 +1,9 @@
 // Entry point of the standalone program.
+#include "JackLibraryMessages.h"
 #include "TovraApplication.h"
 #include "WindowManagerAtoms.h"
+
+#include <cstdio>
 
 static juce::JUCEApplicationBase* createTovraApplication()
 {
@@ -9,7 +12,13 @@ static juce::JUCEApplicationBase* createTovraApplication()
 
 int main (int argc, char* argv[])
 {
-    primeWindowManagerAtoms();
+    if (! primeWindowManagerAtoms())
+    {
+        std::fputs ("Tovra Kelm: no X display (DISPLAY is not set or its server cannot be reached)\n", stderr);
+        return 1;
+    }
+
+    silenceJackLibraryMessages();
     juce::JUCEApplicationBase::createInstance = &createTovraApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));
 }

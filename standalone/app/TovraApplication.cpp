@@ -16,10 +16,13 @@ std::unique_ptr<StandaloneFilterWindow> openMainWindow()
 
 void TovraApplication::initialise (const juce::String&)
 {
+    // Before the window: a signal during a long start (the plug-in scan) is answered once the loop runs.
+    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
     filterWindow = openMainWindow();
 }
 
 void TovraApplication::shutdown()
 {
+    quitSignals.reset(); // a signal from here on ends the program at once
     filterWindow.reset();
 }

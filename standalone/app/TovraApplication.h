@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuitSignals.h"
 #include "StandaloneFilterWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -7,7 +8,7 @@
 #include <memory>
 
 /* The standalone program: opens the main window, picks the audio device, and closes the window at
-   shut-down. Message thread only. */
+   shut-down. SIGINT and SIGTERM quit it as its close button does. Message thread only. */
 class TovraApplication : public juce::JUCEApplication
 {
 public:
@@ -22,6 +23,7 @@ public:
     void anotherInstanceStarted (const juce::String&) override {}
     void systemRequestedQuit() override                    { quit(); }
 
+    std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<StandaloneFilterWindow> filterWindow;
 };
 

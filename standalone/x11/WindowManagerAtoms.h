@@ -5,5 +5,6 @@
    property request for atom 0, which the X library treats as a fatal error. Creating the atoms before
    JUCE opens its display avoids that; with a window manager they already exist and this changes nothing.
 
-   Call once on the main thread before the first window is created. Does nothing without a display. */
-void primeWindowManagerAtoms();
+   Call once on the main thread before the first window is created. Does nothing without a display.
+   Returns false when no X display could be opened (DISPLAY unset or the server unreachable). */
+bool primeWindowManagerAtoms();

@@ -69,7 +69,7 @@ TEST_F (ProcessorTest, IdentityAnswers)
     EXPECT_EQ (processor->getName(), "Tovra_Kelm");
     EXPECT_TRUE (processor->producesMidi());
     EXPECT_FALSE (processor->acceptsMidi());
-    EXPECT_FALSE (processor->hasEditor());
+    EXPECT_TRUE (processor->hasEditor());
     EXPECT_EQ (processor->getNumPrograms(), 1);
     EXPECT_EQ (processor->getProgramName (0), "");
     EXPECT_EQ (processor->getTailLengthSeconds(), 0.0);

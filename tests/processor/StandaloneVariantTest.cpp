@@ -11,6 +11,7 @@ TEST (StandaloneProcessor, NamesItselfTovraAndProducesNoMidi)
     EXPECT_EQ (processor.getName(), "Tovra");
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_TRUE (processor.hasEditor());
 }
 
 TEST (StandaloneProcessor, MonoInputStereoOutputClearsTheSecondOutputFirst)

@@ -2,6 +2,7 @@
 // into its input, the tracked note out of its output on the internal instrument.
 #include "JackToneClient.h"
 #include "PitchEstimate.h"
+#include "RunningProgram.h"
 #include "TestSignals.h"
 #include "TestEnvironment.h"
 #include "X11Windows.h"
@@ -10,64 +11,15 @@
 
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <memory>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 using namespace tovra_test;
 using namespace std::chrono_literals;
 
 namespace
 {
-/** The program, started in its own process; stopped with SIGINT (a clean quit) when the test ends. */
-class RunningProgram
-{
-public:
-    explicit RunningProgram (const char* path)
-    {
-        char* argv[] = { const_cast<char*> (path), nullptr };
-        if (posix_spawn (&pid, path, nullptr, nullptr, argv, environ) != 0)
-            pid = -1;
-    }
-
-    ~RunningProgram() { if (pid > 0) { kill (pid, SIGKILL); waitpid (pid, nullptr, 0); } }
-
-    bool started() const { return pid > 0; }
-
-    bool stillRunning()
-    {
-        return pid > 0 && waitpid (pid, &status, WNOHANG) == 0;
-    }
-
-    /** Asks the program to quit; returns its exit code, or -1 when it did not end by itself in time. */
-    int quit (std::chrono::seconds timeout = 10s)
-    {
-        kill (pid, SIGINT);
-        const auto end = std::chrono::steady_clock::now() + timeout;
-
-        while (std::chrono::steady_clock::now() < end)
-        {
-            if (waitpid (pid, &status, WNOHANG) == pid)
-            {
-                pid = -1;
-                return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            }
-            std::this_thread::sleep_for (20ms);
-        }
-
-        return -1;
-    }
-
-private:
-    pid_t pid = -1;
-    int status = 0;
-};
-
 // Largest normalised correlation between `x` (recorded from index `start`) and `reference` delayed by
 // 0 to `maxDelay` samples: near 1 when `x` is `reference` passed through with some latency.
 double bestNormalisedCorrelation (const float* x, int length, const std::vector<float>& reference,
@@ -137,6 +89,8 @@ protected:
 
 TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
 {
+    // The window shows once start-up is over: the device choice may reopen the JACK client before that.
+    ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
         << "no ports of a client named \"Tovra Kelm\"";
 

@@ -135,6 +135,16 @@ inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> 
     return mouseAt (component, position, position);
 }
 
+// The child of `parent` with the component name `name` (a test failure, and `parent` itself, when none).
+inline juce::Component& childNamed (juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return *child;
+    ADD_FAILURE() << "no child named " << name;
+    return parent;
+}
+
 // Writes a reference picture for a person to look at: <build>/ui-reference/<name>.png.
 inline void saveReference (const juce::Image& image, const juce::String& name)
 {
@@ -149,6 +159,38 @@ inline void saveReference (const juce::Image& image, const juce::String& name)
     }
     EXPECT_EQ (juce::ImageFileFormat::loadFrom (file).getBounds(), image.getBounds()) << file.getFullPathName();
 }
+
+// Records every area repainted in a component or any of its children, in the component's coordinates,
+// while it lives. Painting the component meanwhile draws nothing: take pictures after it has gone.
+class RepaintRecorder
+{
+public:
+    explicit RepaintRecorder (juce::Component& componentToWatch) : component (componentToWatch)
+    {
+        component.setCachedComponentImage (new Recorder (*this));
+        areas.clear();   // installing it repaints the component
+    }
+
+    ~RepaintRecorder() { component.setCachedComponentImage (nullptr); }
+
+    bool touched (juce::Rectangle<int> area) const { return areas.intersectsRectangle (area); }
+    void clear() { areas.clear(); }
+
+    juce::RectangleList<int> areas;
+
+private:
+    struct Recorder : juce::CachedComponentImage
+    {
+        explicit Recorder (RepaintRecorder& o) : owner (o) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { owner.areas.add (owner.component.getLocalBounds()); return true; }
+        bool invalidate (const juce::Rectangle<int>& area) override { owner.areas.add (area); return true; }
+        void releaseResources() override {}
+        RepaintRecorder& owner;
+    };
+
+    juce::Component& component;
+};
 
 // Counts the change messages a broadcaster delivers.
 struct ChangeCounter : juce::ChangeListener

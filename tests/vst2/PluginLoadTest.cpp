@@ -6,6 +6,9 @@
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 namespace Vst2
 {
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -135,6 +138,43 @@ TEST_F (Tovra64, SpeakerArrangementsOneInOneOutOrTwoInTwoOut)
     EXPECT_EQ (out->speakers[1].type, Vst2::kSpeakerR);
 }
 
+// The host hands the plug-in its own pin-properties struct (on its stack, as JUCE's host does); the
+// plug-in fills it and writes nothing behind it.
+TEST_F (Tovra64, PinPropertiesStayInsideTheHostsStruct)
+{
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* effect = aeffectOf (*instance);
+    ASSERT_NE (effect, nullptr);
+
+    constexpr unsigned char untouched = 0xa5;
+    for (const bool output : { false, true })
+    {
+        for (int pin = 0; pin < 2; ++pin)
+        {
+            SCOPED_TRACE ((output ? "output " : "input ") + std::to_string (pin));
+            struct
+            {
+                Vst2::VstPinProperties properties;
+                unsigned char guard[64];
+            } host;
+            std::memset (&host, untouched, sizeof (host));
+
+            const auto opcode = output ? Vst2::effGetOutputProperties : Vst2::effGetInputProperties;
+            ASSERT_EQ (effect->dispatcher (effect, opcode, pin, 0, &host.properties, 0.0f), 1);
+
+            const std::string label = (output ? "Output " : "Input ") + std::to_string (pin);
+            EXPECT_EQ (std::string (host.properties.label), label);
+            EXPECT_EQ (std::string (host.properties.shortLabel, strnlen (host.properties.shortLabel, sizeof (host.properties.shortLabel))),
+                       label.substr (0, sizeof (host.properties.shortLabel)));
+            EXPECT_TRUE (host.properties.flags & Vst2::kVstPinIsActive);
+            EXPECT_EQ (host.properties.arrangementType, Vst2::kSpeakerArrStereo);
+            for (size_t i = 0; i < sizeof (host.guard); ++i)
+                ASSERT_EQ (host.guard[i], untouched) << "written " << i << " bytes past the struct";
+        }
+    }
+}
+
 TEST_F (Tovra64, ParametersAndMidiAnswers)
 {
     auto instance = load();
@@ -188,4 +228,101 @@ TEST_F (Tovra64, SineInNoteOnOut)
     ASSERT_FALSE (notes.empty());
     EXPECT_EQ (notes.front(), 57); // A3
     EXPECT_GT (loudest, 0.01f);    // the internal piano sounds it
+}
+
+// Xlib last: its macros (None, Bool, Status) must not meet the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+// The plug-in's own X window inside the host's window: a child (or grandchild) of that size, mapped.
+::Window findChildWindow (Display* display, ::Window parent, int width, int height, int depth = 3)
+{
+    ::Window root = 0, parentOut = 0, *children = nullptr;
+    unsigned int count = 0;
+    ::Window found = 0;
+    if (XQueryTree (display, parent, &root, &parentOut, &children, &count))
+    {
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes (display, children[i], &a) && a.map_state == IsViewable
+                && a.width == width && a.height == height)
+                found = children[i];
+            else if (depth > 1)
+                found = findChildWindow (display, children[i], width, height, depth - 1);
+        }
+        if (children != nullptr)
+            XFree (children);
+    }
+    return found;
+}
+
+// Pixels of `window` within a few steps of the colour `rgb`.
+int countColour (Display* display, ::Window window, int width, int height, juce::uint32 rgb)
+{
+    XImage* image = XGetImage (display, window, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    int count = 0;
+    const juce::Colour wanted (0xFF000000 | rgb);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const auto p = XGetPixel (image, x, y);
+            const auto near = [] (int a, int b) { return std::abs (a - b) <= 6; };
+            if (near ((int) ((p >> 16) & 0xff), wanted.getRed()) && near ((int) ((p >> 8) & 0xff), wanted.getGreen())
+                && near ((int) (p & 0xff), wanted.getBlue()))
+                ++count;
+        }
+    XDestroyImage (image);
+    return count;
+}
+} // namespace
+
+TEST_F (Tovra64, EditorOpensInAHostWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display";
+
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto* effect = aeffectOf (*instance);
+    EXPECT_TRUE (effect->flags & Vst2::effFlagsHasEditor);
+    EXPECT_TRUE (instance->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    {
+        juce::DocumentWindow window ("Tovra64 editor", juce::Colours::darkgrey, 0, false);
+        window.setUsingNativeTitleBar (false);
+        window.setContentNonOwned (editor.get(), true);
+        window.addToDesktop();
+        window.setVisible (true);
+
+        // The host's idle calls let the plug-in lay out and paint its editor.
+        const auto end = juce::Time::getMillisecondCounter() + 1500;
+        while (juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        EXPECT_EQ (editor->getWidth(), 630);
+        EXPECT_EQ (editor->getHeight(), 390);
+
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        Display* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        const auto pluginWindow = findChildWindow (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 630, 390);
+        EXPECT_NE (pluginWindow, 0u) << "no 630 x 390 window of the plug-in inside the host's window";
+        if (pluginWindow != 0)
+        {
+            // Painted: black with the orange name "Tovra" and the white CONVERSION tab.
+            EXPECT_GT (countColour (display, pluginWindow, 630, 390, 0xFCAF2D), 200);
+            EXPECT_GT (countColour (display, pluginWindow, 630, 390, 0xFFFFFF), 2000);
+        }
+        XCloseDisplay (display);
+        window.clearContentComponent();
+    }
+    editor.reset();   // before the plug-in, as a host must
 }

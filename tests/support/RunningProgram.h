@@ -1,0 +1,114 @@
+#pragma once
+// A program started in its own process for a test, with its own environment and its stderr in a file;
+// killed when the object goes if it is still running. One thread at a time.
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <optional>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace tovra_test
+{
+class RunningProgram
+{
+public:
+    struct Options
+    {
+        std::vector<std::string> arguments;
+        // Variables to set; a variable mapped to nullopt is removed from the program's environment.
+        std::map<std::string, std::optional<std::string>> environment;
+        std::string stderrFile; // empty: the test's own stderr
+        std::string stdoutFile; // empty: the test's own stdout
+    };
+
+    explicit RunningProgram (const std::string& path) : RunningProgram (path, Options {}) {}
+
+    RunningProgram (const std::string& path, const Options& options)
+    {
+        std::vector<std::string> args { path };
+        args.insert (args.end(), options.arguments.begin(), options.arguments.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e != nullptr; ++e)
+        {
+            const std::string entry (*e);
+            if (options.environment.count (entry.substr (0, entry.find ('='))) == 0)
+                env.push_back (entry);
+        }
+        for (const auto& [name, value] : options.environment)
+            if (value.has_value())
+                env.push_back (name + "=" + *value);
+        std::vector<char*> envp;
+        for (auto& e : env)
+            envp.push_back (e.data());
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        if (! options.stderrFile.empty())
+            posix_spawn_file_actions_addopen (&actions, 2, options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (! options.stdoutFile.empty())
+            posix_spawn_file_actions_addopen (&actions, 1, options.stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (posix_spawn (&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~RunningProgram()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    RunningProgram (const RunningProgram&) = delete;
+    RunningProgram& operator= (const RunningProgram&) = delete;
+
+    bool started() const { return pid > 0; }
+
+    bool stillRunning() { return pid > 0 && waitpid (pid, &status, WNOHANG) == 0; }
+
+    // Waits for the program to end by itself; returns its exit code (128 + the signal that ended it), or
+    // -1 when it is still running after `timeout`.
+    int waitForExit (std::chrono::milliseconds timeout = std::chrono::seconds (10))
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (pid > 0 && std::chrono::steady_clock::now() < end)
+        {
+            if (waitpid (pid, &status, WNOHANG) == pid)
+            {
+                pid = -1;
+                return WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+        return -1;
+    }
+
+    // Sends `signal` (SIGINT: a clean quit) and waits as waitForExit does.
+    int quit (std::chrono::milliseconds timeout = std::chrono::seconds (10), int signal = SIGINT)
+    {
+        if (pid <= 0)
+            return -1;
+        kill (pid, signal);
+        return waitForExit (timeout);
+    }
+
+private:
+    pid_t pid = -1;
+    int status = 0;
+};
+} // namespace tovra_test
