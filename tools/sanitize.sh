@@ -13,8 +13,11 @@ mode="${1:-}"
 shift || true
 source "$root/tools/sanitizer-env.sh"
 
-# The tests where threads hand objects over: the names carry "HandOver", plus the tracker readers.
-handover_tests='HandOver|TrackerReaders|ReadingsFromAnotherThread|ExternalSynthLoad\.|ProcessorHosting\.'
+# The tests where threads hand objects over: every name with "HandOver" (MIDI port, reverb, hosted
+# instrument, ...), the tracker's readers (processor, editor timer), state saved while audio runs, and the
+# hosted instrument's loading.
+handover_tests='HandOver|TrackerReaders|ReadingsFromAnotherThread|WhilePreparationsReplace|WhileAudioRuns'
+handover_tests+='|ExternalSynthLoad\.|ProcessorHosting\.'
 
 case "$mode" in
     address)

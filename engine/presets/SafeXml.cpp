@@ -18,7 +18,7 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
         rest += end + 2;
     }
 
-    if (rest.indexOf (instructionStart) >= 0)
+    if (rest.indexOf (instructionStart) >= 0 || text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
     juce::XmlDocument parser (text);

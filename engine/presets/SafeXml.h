@@ -7,8 +7,9 @@
 namespace SafeXml
 {
 // The document's root element, or null when the text holds none or is refused. JUCE's parser loops
-// forever on a processing instruction followed by text inside an element ("<a><?x?>b</a>"); files of
-// ours carry processing instructions only before everything else (the XML declaration), so text with
-// one anywhere later is refused.
+// forever on a processing instruction followed by text inside an element ("<a><?x?>b</a>"), and its
+// expansion of entities declared in a document type can run without end. Files of ours have processing
+// instructions only before everything else (the XML declaration) and never a document type, so text
+// with either elsewhere is refused.
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 } // namespace SafeXml

@@ -13,6 +13,8 @@ TEST (SafeXml, ParsesOurDocumentsAndRefusesWhatWouldHangJucesParser)
         { "<a><?x?>b</a>", nullptr },      // JUCE's parser would never return
         { "<a>b<?x?>c</a>", nullptr },
         { "<!-- x --><?x?><a/>", nullptr },
+        { "<!DOCTYPE x [<!ENTITY e \"&f;&g;\">]><a k=\"&e;\"/>", nullptr },   // entities can expand without end
+        { "<?xml version=\"1.0\"?><!doctype x><a/>", nullptr },
         { "<?xml version=\"1.0\"", nullptr },
         { "", nullptr },
         { "not xml", nullptr },
