@@ -21,7 +21,9 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     if (rest.indexOf (instructionStart) >= 0 || text.containsIgnoreCase ("<!DOCTYPE"))
         return nullptr;
 
-    juce::XmlDocument parser (text);
+    // JUCE's parser steps one character past a character reference that the text ends in ("<a>&#x"),
+    // which would read past the end of the string: white space after the document keeps it inside.
+    juce::XmlDocument parser (text + "    ");
     return parser.getDocumentElement();
 }
 } // namespace SafeXml

@@ -10,6 +10,7 @@ namespace SafeXml
 // forever on a processing instruction followed by text inside an element ("<a><?x?>b</a>"), and its
 // expansion of entities declared in a document type can run without end. Files of ours have processing
 // instructions only before everything else (the XML declaration) and never a document type, so text
-// with either elsewhere is refused.
+// with either elsewhere is refused. The parser also never reads past the end of the text (it would, after
+// a character reference at the very end).
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 } // namespace SafeXml

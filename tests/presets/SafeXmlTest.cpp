@@ -16,6 +16,8 @@ TEST (SafeXml, ParsesOurDocumentsAndRefusesWhatWouldHangJucesParser)
         { "<!DOCTYPE x [<!ENTITY e \"&f;&g;\">]><a k=\"&e;\"/>", nullptr },   // entities can expand without end
         { "<?xml version=\"1.0\"?><!doctype x><a/>", nullptr },
         { "<?xml version=\"1.0\"", nullptr },
+        { "<a>&#x", nullptr },              // JUCE's parser alone would read past the end of the text
+        { "<a b=\"&#", nullptr },
         { "", nullptr },
         { "not xml", nullptr },
     };
