@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST (SafeXml, ParsesOurDocumentsAndRefusesWhatWouldHangJucesParser)
+TEST (SafeXml, ParsesOurDocumentsAndRefusesWhatWouldSendJucesParserAstray)
 {
     struct Case { const char* text; const char* rootTag; };   // rootTag null: refused or no element
     const Case cases[] = {
@@ -16,8 +16,13 @@ TEST (SafeXml, ParsesOurDocumentsAndRefusesWhatWouldHangJucesParser)
         { "<!DOCTYPE x [<!ENTITY e \"&f;&g;\">]><a k=\"&e;\"/>", nullptr },   // entities can expand without end
         { "<?xml version=\"1.0\"?><!doctype x><a/>", nullptr },
         { "<?xml version=\"1.0\"", nullptr },
-        { "<a>&#x", nullptr },              // JUCE's parser alone would read past the end of the text
+        { "<a b=\"&amp;&LT;&#49;&#x3C;&#X3c;&quot;&apos;&gt;\">&lt;</a>", "a" },
+        { "<a>&#x", nullptr },              // JUCE's parser would read past the end of the text
         { "<a b=\"&#", nullptr },
+        { "<a>&<b/>;</a>", nullptr },       // an unknown entity parsed as markup, past its end
+        { "<a>&unknown;</a>", nullptr },
+        { "<a>&#123456789;</a>", nullptr },
+        { "<a>&#x;</a>", nullptr },
         { "", nullptr },
         { "not xml", nullptr },
     };
