@@ -151,7 +151,7 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
 
     midiBackend->processMidiEvents (trackerEvents.get(), (uint16_t) juce::jlimit (0, 65535, eventCount), &midiMessages,
                                     intValueOf (*keyParam), intValueOf (*modeParam), chordDegrees,
-                                    intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    intValueOf (*portParam), floatValueOf (*pitchBendRangeParam),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 
     // The tracker can forget a note it wrote: a second onset restarts the analysis, and when that ends
@@ -202,6 +202,6 @@ void TovraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& midiMessages, 
     noteOff.status = 0x80;
 
     midiBackend->processMidiEvents (&noteOff, 1, &midiMessages, intValueOf (*keyParam), intValueOf (*modeParam),
-                                    chordDegrees, intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    chordDegrees, intValueOf (*portParam), floatValueOf (*pitchBendRangeParam),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 }
