@@ -174,7 +174,13 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
             buffer.clear (ch, 0, n);
 
     if (synthSound != SamplerEngine::noInstrument && ! samplerEngine->disabled.load())
-        samplerEngine->renderBlock (buffer, midiMessages, n);
+    {
+        // The output bus's channels only: a buffer may carry more (input channels of a host's wider
+        // buffer), and their samples must not reach the instrument's stereo reverb. Up to 32 channels
+        // this view needs no allocation.
+        juce::AudioBuffer<float> outputs (buffer.getArrayOfWritePointers(), numOutputs, n);
+        samplerEngine->renderBlock (outputs, midiMessages, n);
+    }
 
 #if TOVRA_STANDALONE
     // The hosted instrument plays the same MIDI and replaces output channels 0 and 1 (channel 0 alone when
