@@ -19,6 +19,7 @@
 #include "MidiEventRecord.h"
 #include "PitchTracker.h"
 #include "SamplerEngine.h"
+#include "SharedLookAndFeel.h"
 #include "TovraParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,8 +30,6 @@
 
 #include <atomic>
 #include <memory>
-
-class tovra_lookandfeel;
 
 class TovraAudioProcessor : public juce::AudioProcessor,
                             public TovraParameters
@@ -121,7 +120,7 @@ public:
     std::unique_ptr<SamplerEngine> samplerEngine;
     std::unique_ptr<juce::String> presetName;
     std::unique_ptr<MidiEventRecord[]> trackerEvents;
-    std::unique_ptr<tovra_lookandfeel> lookAndFeel;
+    SharedLookAndFeel lookAndFeel; // JUCE's default look-and-feel while any processor lives
     std::unique_ptr<juce::XmlElement> settingsXml;
 
     // Largest block size of the last preparation (0 before the first).
