@@ -1,5 +1,5 @@
-// A VST 2 effect written against the agreed interface alone (none of our headers): its structs and
-// opcodes are spelt out here. The tests host it with JUCE's VST 2 host, which the standalone program uses
+// A VST 2 effect written against the agreed interface alone (none of our headers): its structs are spelt
+// out here, its numbers in AgreedVst2Numbers.h. The tests host it with JUCE's VST 2 host, which the standalone program uses
 // for hosted instruments, to see that host speak and understand the numbers real plug-ins use.
 //
 // What it does: answers canDo "bypass" with yes and records the set-bypass value; reports a tail of 4410
@@ -7,12 +7,16 @@
 // and, asked with the vendor-specific opcode, calls its host with the opcode given as index (after setting
 // its initial delay to the value given), returning the host's answer.
 // Threads: whatever the host uses; only the tests call it, one call at a time.
+#include "AgreedVst2Numbers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace
 {
+using namespace agreed;
+
 struct Effect;
 using HostCallback = std::intptr_t (*) (Effect*, std::int32_t, std::int32_t, std::intptr_t, void*, float);
 
@@ -51,28 +55,6 @@ struct SpeakerArrangement
 };
 static_assert (sizeof (SpeakerProperties) == 112 && sizeof (SpeakerArrangement) == 8 + 8 * 112);
 
-enum : std::int32_t
-{
-    effGetPlugCategory = 35,
-    effSetBypass = 44,
-    effGetEffectName = 45,
-    effVendorSpecific = 50,
-    effCanDo = 51,
-    effGetTailSize = 52,
-    effGetVstVersion = 58,
-    effGetSpeakerArrangement = 69,
-    kPlugCategEffect = 1,
-    kSpeakerArrStereo = 1,
-    kSpeakerArr51 = 15,
-    kSpeakerL = 1,
-    kSpeakerR = 2,
-    kSpeakerC = 3,
-    kSpeakerLfe = 4,
-    kSpeakerLs = 5,
-    kSpeakerRs = 6,
-    effFlagsCanReplacing = 1 << 4
-};
-
 struct Plugin
 {
     Effect effect {};
@@ -88,7 +70,7 @@ std::intptr_t dispatch (Effect* e, std::int32_t opcode, std::int32_t index, std:
     auto& plugin = *pluginOf (e);
     switch (opcode)
     {
-        case 1: // effClose
+        case effClose:
             delete &plugin;
             return 1;
         case effGetPlugCategory: return kPlugCategEffect;
@@ -130,7 +112,7 @@ extern "C" __attribute__ ((visibility ("default"))) Effect* VSTPluginMain (HostC
     auto* plugin = new Plugin();
     plugin->host = host;
     auto& e = plugin->effect;
-    e.magic = 0x56737450; // 'VstP'
+    e.magic = kEffectMagic;
     e.dispatcher = dispatch;
     e.setParameter = setParameter;
     e.getParameter = getParameter;

@@ -1,6 +1,8 @@
 // JUCE's VST 2 host, which the standalone program uses for hosted instruments, with a plug-in that knows
 // only the agreed numbers (AgreedNumbersPlugin.cpp): what the host asks and what it understands must be
 // what real plug-ins send and expect.
+#include "AgreedVst2Numbers.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 #include <gtest/gtest.h>
@@ -14,17 +16,6 @@ namespace Vst2
 
 namespace
 {
-// Requests of the plug-in to its host, as plug-ins send them.
-namespace agreed
-{
-constexpr int audioMasterPinConnected = 4;
-constexpr int audioMasterIOChanged = 13;
-constexpr int audioMasterGetAutomationState = 24;
-constexpr int audioMasterGetDirectory = 41;
-constexpr int audioMasterUpdateDisplay = 42;
-constexpr int effVendorSpecific = 50;
-} // namespace agreed
-
 struct AutomationReadWrite : juce::VSTPluginFormat::ExtraFunctions
 {
     juce::int64 getTempoAt (juce::int64) override { return 0; }

@@ -1,7 +1,8 @@
 // Tovra64.so driven by a bare VST 2 host that keeps its own structs in the layout hosts agree on, not in
 // the one of our headers: what the plug-in reads from the host must lie inside them. Under valgrind (see
 // CMakeLists.txt) a read past the host's time info shows as an invalid read. The opcodes it sends are the
-// agreed numbers, written out here too, so the plug-in must answer to what hosts really send.
+// agreed numbers (AgreedVst2Numbers.h), so the plug-in must answer to what hosts really send.
+#include "AgreedVst2Numbers.h"
 #include "MidiNoteLedger.h"
 #include "TemporaryHome.h"
 #include "TestSignals.h"
@@ -23,17 +24,6 @@ namespace Vst2
 
 namespace
 {
-// Opcodes as hosts send them.
-namespace agreed
-{
-constexpr int effSetBypass = 44;
-constexpr int effGetTailSize = 52;
-constexpr int effKeysRequired = 57;
-constexpr int effGetNumMidiInputChannels = 78;
-constexpr int effGetNumMidiOutputChannels = 79;
-constexpr int audioMasterProcessEvents = 8;
-} // namespace agreed
-
 // The host's time info, written out here on purpose (88 bytes).
 struct HostTimeInfo
 {
@@ -83,7 +73,7 @@ struct BareHost
         for (int i = 0; i < list.numEvents; ++i)
         {
             const auto& e = *list.events[i];
-            if (e.type == 1 && blockMidi != nullptr) // a MIDI event
+            if (e.type == agreed::kVstMidiType && blockMidi != nullptr)
                 blockMidi->addEvent (e.midiData, 3, e.deltaFrames);
         }
     }
