@@ -1,6 +1,7 @@
 // A VST 2 effect written against the agreed interface alone (none of our headers): its structs are spelt
-// out here, its numbers in AgreedVst2Numbers.h. The tests host it with JUCE's VST 2 host, which the standalone program uses
-// for hosted instruments, to see that host speak and understand the numbers real plug-ins use.
+// out here, its numbers in AgreedVst2Numbers.h. The tests host it with JUCE's VST 2 host, which the
+// standalone program uses for hosted instruments, to see that host speak and understand the numbers real
+// plug-ins use.
 //
 // What it does: answers canDo "bypass" with yes and records the set-bypass value; reports a tail of 4410
 // samples; describes its six outputs as 5.1 and its two inputs as stereo; passes input 0 and 1 through;
