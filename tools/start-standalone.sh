@@ -5,6 +5,6 @@ build="$1"
 program=$(find "$build" -type f -name 'Tovra_Standalone' -perm -u+x | head -n 1)
 if [ -z "$program" ]; then
     echo "The standalone program was not built (see the build output above)." >&2
-    exit 0
+    exit 1
 fi
 exec "$program"
