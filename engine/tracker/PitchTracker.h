@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,9 @@ public:
     // note-off, and the bend tracker's bend reset.
     static constexpr int kMaxEventsPerSample = 4;
 
-    // Rates below 8000 Hz are taken as 8000 Hz, above 1 MHz as 1 MHz.
-    explicit PitchTracker(int sampleRate);
+    // Rates below 8000 Hz are taken as 8000 Hz, above 1 MHz as 1 MHz. The kernels of `path` do the inner
+    // loops (every path gives the same records).
+    explicit PitchTracker(int sampleRate, KernelPath path = activeKernelPath());
     ~PitchTracker();
 
     PitchTracker(const PitchTracker&) = delete;
@@ -144,21 +146,60 @@ private:
         float referenceLevel;
         bool legato;
         bool bends;
+        float quietMeanLevel;  // a mean level at or below it is surely too quiet for a first note (or NaN)
+    };
+
+    // What following a note on one sample came to.
+    enum class Follow
+    {
+        Waiting,      // not every correlator of the range has seen its window yet
+        Following,
+        NoteChanged,  // end the note with a bend reset and a note-off
+        LegatoMoved   // end the note with a note-off; the next onset finds the new one
+    };
+
+    // What the sample loop keeps in locals: the counters, the level and the onset detector of every sample.
+    struct Counters
+    {
+        int sinceOnset;
+        int sinceNoteOff;
+        int levelPhase;  // samplesSinceOnset modulo the level block
+        float sum;
+        float running;
+        float block;
+        OnsetDetector detector;
+    };
+
+    // The input filters while a chunk goes through; samples 0..end-1 of it are filtered (and in recentInput).
+    struct ChunkFilter
+    {
+        BiquadFilter first;
+        BiquadFilter second;
+        int end;
     };
 
     static constexpr int kFilterChunk = 256;
 
+    static float quietMeanLevelFor(float reference, float floorDecibels) noexcept;
     void processChunk(const float* input, int count) noexcept;
+    Counters loadCounters(int levelPhase, int sinceOnsetBefore) const noexcept;
+    void storeCounters(const Counters& c) noexcept;
+    void countSample(Counters& c, float magnitude) const noexcept;
+    void filterThrough(const float* clean, int end, ChunkFilter& f) noexcept;
+    template <bool waiting>
+    int runQuiet(const float* clean, int k, int count, Counters& counters, ChunkFilter& f) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
-    bool checkAnalysisWindow() noexcept;
-    void analysisStep() noexcept;
+    void endAnalysis() noexcept;
+    void acceptCandidate(int index) noexcept;
     bool isLocalCorrelationMaximum(int index) noexcept;
     float historyCorrelation(int lag) const noexcept;
     // Writes results[0..2]; a lag of 0 stands for none.
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
     void releaseStep() noexcept;
-    void bendStep() noexcept;
+    Follow followNote(const float* recent) noexcept;
+    Follow bendFrom(float best, int bestLag) noexcept;
+    Follow follow(int k, int count, int& row, int& rows) noexcept;
 
     void emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept;
     void emitNoteOn(int note, int velocity) noexcept;
@@ -169,8 +210,12 @@ private:
     void publishLevel() noexcept;
 
     BlockSettings settings {};
+    float quietMeanLevelReference = std::numeric_limits<float>::quiet_NaN();  // the reference level it was made for
     float filteredChunk[kFilterChunk] = {};
-    const float* currentInput = nullptr;  // recent filtered samples, newest (this sample) first
+    alignas(64) float bankSums[AutocorrelationBank::kMaxBlock * AutocorrelationBank::kSumsStride] = {};
+    float followBest[TrackerKernels::kMaxFollow] = {};  // fine search results for the next samples of a note
+    int followBestLag[TrackerKernels::kMaxFollow] = {};
+    const TrackerKernels* kernels;
     int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;
     int eventCount = 0;

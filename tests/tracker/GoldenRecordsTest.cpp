@@ -1,3 +1,4 @@
+#include "KernelPathsForTests.h"
 #include "TrackerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,41 +11,6 @@
 
 namespace
 {
-struct Lcg
-{
-    std::uint32_t state;
-    float next()
-    {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
-    }
-};
-
-// Plucked strings (Karplus-Strong): integer periods, a burst of noise, a two-tap average with decay.
-std::vector<float> pluckedPhrase(const std::vector<std::pair<int, double>>& notes, int rate, float gap)
-{
-    Lcg noise { 12345u };
-    std::vector<float> out;
-    for (const auto& [period, seconds] : notes)
-    {
-        std::vector<float> line(static_cast<size_t>(period));
-        for (auto& v : line)
-            v = 0.6f * noise.next();
-        const size_t length = static_cast<size_t>(seconds * rate);
-        for (size_t n = 0; n < length; ++n)
-        {
-            const size_t i = n % static_cast<size_t>(period);
-            const size_t j = (n + 1) % static_cast<size_t>(period);
-            const float v = line[i];
-            line[i] = 0.4985f * (line[i] + line[j]);
-            out.push_back(v);
-        }
-        for (int n = 0; n < static_cast<int>(gap * static_cast<float>(rate)); ++n)
-            out.push_back(0.0f);
-    }
-    return out;
-}
-
 // A parabolic wave (a close cousin of a sine) gliding between periods, made of multiplications only.
 std::vector<float> parabolicGlide(double fromPeriod, double toPeriod, double seconds, int rate, double amplitude)
 {
@@ -107,15 +73,16 @@ std::vector<float> makeFixture(const GoldenCase& c)
 }
 }  // namespace
 
-class GoldenRecords : public ::testing::TestWithParam<GoldenCase>
+// Every case on every kernel path this machine runs.
+class GoldenRecords : public ::testing::TestWithParam<std::tuple<GoldenCase, KernelPath>>
 {
 };
 
 TEST_P(GoldenRecords, StreamIsUnchanged)
 {
-    const GoldenCase& c = GetParam();
+    const GoldenCase& c = std::get<0>(GetParam());
     const auto signal = makeFixture(c);
-    PitchTracker tracker(c.rate);
+    PitchTracker tracker(c.rate, std::get<1>(GetParam()));
     tracker.bendsEnabled = c.bends;
     tracker.legatoEnabled = c.legato;
     const auto records = runTracker(tracker, signal, 1);
@@ -126,9 +93,13 @@ TEST_P(GoldenRecords, StreamIsUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenRecords,
-                         ::testing::Values(GoldenCase { "PluckedPlain44100", 44100, false, false, 0, 21, 0xa69e8d15f6ceab1eull },
-                                           GoldenCase { "PluckedBendsLegato48000", 48000, true, true, 0, 185, 0x3b8dd0223f0b72c0ull },
-                                           GoldenCase { "PluckedLegato44100", 44100, false, true, 0, 62, 0xa638c11b393cf23aull },
-                                           GoldenCase { "GlideBends44100", 44100, true, false, 1, 117, 0x8f7ab6df7db60d4full },
-                                           GoldenCase { "GlideLegato48000", 48000, false, true, 1, 8, 0x9c0250e7f750ff17ull }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(
+                             ::testing::Values(GoldenCase { "PluckedPlain44100", 44100, false, false, 0, 21, 0xa69e8d15f6ceab1eull },
+                                               GoldenCase { "PluckedBendsLegato48000", 48000, true, true, 0, 185, 0x3b8dd0223f0b72c0ull },
+                                               GoldenCase { "PluckedLegato44100", 44100, false, true, 0, 62, 0xa638c11b393cf23aull },
+                                               GoldenCase { "GlideBends44100", 44100, true, false, 1, 117, 0x8f7ab6df7db60d4full },
+                                               GoldenCase { "GlideLegato48000", 48000, false, true, 1, 8, 0x9c0250e7f750ff17ull }),
+                             ::testing::ValuesIn(kernelPathsOfThisMachine())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + kernelPathName(std::get<1>(info.param));
+                         });

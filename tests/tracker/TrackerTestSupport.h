@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared helpers of the tracker tests: deterministic signals and a block runner.
@@ -44,6 +45,42 @@ inline std::vector<TimedRecord> runTracker(PitchTracker& tracker, const std::vec
         tracker.processSamples(n, events.data(), signal.data() + start, count);
         for (int k = 0; k < count; ++k)
             out.push_back({ static_cast<long>(start), events[k].status, events[k].data1, events[k].data2 });
+    }
+    return out;
+}
+
+// Deterministic noise in [-1, 1), the same on every machine.
+struct Lcg
+{
+    std::uint32_t state;
+    float next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(static_cast<std::int32_t>(state >> 8) - (1 << 23)) / static_cast<float>(1 << 23);
+    }
+};
+
+// Plucked strings (Karplus-Strong): integer periods, a burst of noise, a two-tap average with decay.
+inline std::vector<float> pluckedPhrase(const std::vector<std::pair<int, double>>& notes, int rate, float gap)
+{
+    Lcg noise { 12345u };
+    std::vector<float> out;
+    for (const auto& [period, seconds] : notes)
+    {
+        std::vector<float> line(static_cast<size_t>(period));
+        for (auto& v : line)
+            v = 0.6f * noise.next();
+        const size_t length = static_cast<size_t>(seconds * rate);
+        for (size_t n = 0; n < length; ++n)
+        {
+            const size_t i = n % static_cast<size_t>(period);
+            const size_t j = (n + 1) % static_cast<size_t>(period);
+            const float v = line[i];
+            line[i] = 0.4985f * (line[i] + line[j]);
+            out.push_back(v);
+        }
+        for (int n = 0; n < static_cast<int>(gap * static_cast<float>(rate)); ++n)
+            out.push_back(0.0f);
     }
     return out;
 }
