@@ -34,29 +34,43 @@ void findBestLocalPeakPlain(const float* sums, int, float& value, int& index) no
     }
 }
 
-// One correlator: the newest product in, and from its (L + 2)-th update on the product leaving the window
-// of L + 1 out; the output (products - squares) / squares. Returns whether it is valid.
-bool updateLag(int lag, const float* x, int& count, float& sumProducts, float& sumSquares, float& out) noexcept
+// The correlator update over a run of lags: per lag the newest product in and, from its (L + 2)-th update
+// on, the product leaving the window of L + 1 out; the output (products - squares) / squares. Returns
+// whether every lag was valid. Written without branches, one lag per iteration.
+bool updateLagRun(int firstLag, int endLag, const float* x, int* count, float* sumProducts, float* sumSquares,
+                  float* out) noexcept
 {
-    sumProducts += x[0] * x[lag];
-    sumSquares += x[lag] * x[lag];
-    if (count <= lag)
+    const float newest = x[0];
+    int allValid = 1;
+    for (int lag = firstLag; lag < endLag; ++lag)
     {
-        ++count;
-        return false;
+        const float delayed = x[lag];
+        const float leaving = x[lag + 1];
+        const float leavingDelayed = x[2 * lag + 1];
+        const int c = count[lag];
+        const int valid = c > lag;
+
+        const float products = sumProducts[lag] + newest * delayed;
+        const float squares = sumSquares[lag] + delayed * delayed;
+        const float slidProducts = products - leaving * leavingDelayed;
+        const float slidSquares = squares - leavingDelayed * leavingDelayed;
+        const float p = valid ? slidProducts : products;
+        const float s = valid ? slidSquares : squares;
+        const float correlation = (p - s) / s;
+
+        sumProducts[lag] = p;
+        sumSquares[lag] = s;
+        out[lag] = valid ? correlation : out[lag];
+        count[lag] = valid ? c : c + 1;
+        allValid &= valid;
     }
-    sumProducts -= x[lag + 1] * x[2 * lag + 1];
-    sumSquares -= x[2 * lag + 1] * x[2 * lag + 1];
-    out = (sumProducts - sumSquares) / sumSquares;
-    return true;
+    return allValid != 0;
 }
 
 bool updateAndSearchPlain(int firstLag, int endLag, const float* x, int* count, float* sumProducts, float* sumSquares,
                           float* out, float& best, int& bestLag, bool) noexcept
 {
-    bool valid = true;
-    for (int lag = firstLag; lag < endLag; ++lag)
-        valid = updateLag(lag, x, count[lag], sumProducts[lag], sumSquares[lag], out[lag]) && valid;
+    const bool valid = updateLagRun(firstLag, endLag, x, count, sumProducts, sumSquares, out);
     if (valid)
     {
         const int offset = firstStrictMaximum(out + firstLag, endLag - firstLag, best);
@@ -66,19 +80,23 @@ bool updateAndSearchPlain(int firstLag, int endLag, const float* x, int* count, 
     return valid;
 }
 
+// The same update for lags that are all valid, sample by sample.
 void followBlockPlain(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
                       float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
         const float* view = x + (count - 1 - j);
+        const float newest = view[0];
         for (int lag = firstLag; lag < endLag; ++lag)
         {
-            sumProducts[lag] += view[0] * view[lag];
-            sumSquares[lag] += view[lag] * view[lag];
-            sumProducts[lag] -= view[lag + 1] * view[2 * lag + 1];
-            sumSquares[lag] -= view[2 * lag + 1] * view[2 * lag + 1];
-            out[lag] = (sumProducts[lag] - sumSquares[lag]) / sumSquares[lag];
+            const float delayed = view[lag];
+            const float leavingDelayed = view[2 * lag + 1];
+            const float p = (sumProducts[lag] + newest * delayed) - view[lag + 1] * leavingDelayed;
+            const float s = (sumSquares[lag] + delayed * delayed) - leavingDelayed * leavingDelayed;
+            sumProducts[lag] = p;
+            sumSquares[lag] = s;
+            out[lag] = (p - s) / s;
         }
         best[j] = startBest;
         const int offset = firstStrictMaximum(out + firstLag, endLag - firstLag, best[j]);

@@ -301,19 +301,24 @@ PitchTracker::Follow PitchTracker::followNote(const float* recent) noexcept
         previousBend = 0.0f;
         return Follow::Waiting;
     }
-    return bendFrom(best, bestLag);
+    const float raw = rawBend(bestLag);
+    return bendFrom(best, raw, bendSmoother.process(raw));
 }
 
-// The bend of one TrackingBend sample from the fine search's best correlation and its lag.
-PitchTracker::Follow PitchTracker::bendFrom(float best, int bestLag) noexcept
+// The raw bend of the best lag: positive is above the note; 1.0 is the lag distance to the note two
+// semitones away.
+float PitchTracker::rawBend(int bestLag) const noexcept
 {
     const int i = currentNoteIndex;
-    // Positive is above the note; 1.0 is the lag distance to the note two semitones away.
     const int distance = lagTable[i] - bestLag;
     const int span = distance >= 0 ? lagTable[i] - lagTable[i + 2] : lagTable[i - 2] - lagTable[i];
-    const float raw = static_cast<float>(distance) / static_cast<float>(span);
+    return static_cast<float>(distance) / static_cast<float>(span);
+}
 
-    const float smooth = bendSmoother.process(raw);
+// The tests and records of one TrackingBend sample from the fine search's best correlation, the raw bend
+// and the raw bend through the smoother.
+PitchTracker::Follow PitchTracker::bendFrom(float best, float raw, float smooth) noexcept
+{
     bendConfidenceFloor = settings.bends ? -1.58f : -0.68f;
 
     if (std::fabs(raw) > 1.3 || std::fabs(raw - previousBend) > 0.63 || best < bendConfidenceFloor)

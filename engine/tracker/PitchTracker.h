@@ -198,7 +198,8 @@ private:
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
     void releaseStep() noexcept;
     Follow followNote(const float* recent) noexcept;
-    Follow bendFrom(float best, int bestLag) noexcept;
+    float rawBend(int bestLag) const noexcept;
+    Follow bendFrom(float best, float raw, float smooth) noexcept;
     Follow follow(int k, int count, int& row, int& rows) noexcept;
 
     void emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept;
@@ -213,8 +214,10 @@ private:
     float quietMeanLevelReference = std::numeric_limits<float>::quiet_NaN();  // the reference level it was made for
     float filteredChunk[kFilterChunk] = {};
     alignas(64) float bankSums[AutocorrelationBank::kMaxBlock * AutocorrelationBank::kSumsStride] = {};
-    float followBest[TrackerKernels::kMaxFollow] = {};  // fine search results for the next samples of a note
-    int followBestLag[TrackerKernels::kMaxFollow] = {};
+    // Fine search results for the next samples of a note: best correlation, raw and smoothed bend.
+    float followBest[TrackerKernels::kMaxFollow] = {};
+    float followRaw[TrackerKernels::kMaxFollow] = {};
+    float followSmooth[TrackerKernels::kMaxFollow] = {};
     const TrackerKernels* kernels;
     int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;

@@ -121,14 +121,14 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
 
 // The fine search and bend of TrackingBend sample k. Once every correlator of the note's range is valid,
 // the fine search runs for up to kMaxFollow samples at once, ahead of the release and note-change tests of
-// the later ones; should one of them end the note, its results are dropped, and the correlators, advanced
-// too far, are reset before they are used again (when a note is next followed).
+// the later ones; should one of them end the note, its results are dropped, and the correlators and the
+// bend smoother, advanced too far, are reset before they are used again (when a note is next followed).
 PitchTracker::Follow PitchTracker::follow(int k, int count, int& row, int& rows) noexcept
 {
     if (row < rows)
     {
         ++row;
-        return bendFrom(followBest[row - 1], followBestLag[row - 1]);
+        return bendFrom(followBest[row - 1], followRaw[row - 1], followSmooth[row - 1]);
     }
     const float* const newestAtEnd = recentInput.newestFirst();  // the view at the chunk's last sample
     const int firstLag = lagTable[currentNoteIndex + 3];
@@ -136,10 +136,19 @@ PitchTracker::Follow PitchTracker::follow(int k, int count, int& row, int& rows)
     if (!lagCorrelators.allValid(firstLag, endLag))
         return followNote(newestAtEnd + (count - 1 - k));
     rows = std::min(TrackerKernels::kMaxFollow, count - k);
+    int bestLag[TrackerKernels::kMaxFollow];
     lagCorrelators.followBlock(firstLag, endLag, newestAtEnd + (count - k - rows), rows, fineCorrelations.data(), -3.0f,
-                               firstLag, followBest, followBestLag);
+                               firstLag, followBest, bestLag);
+    // The smoother runs ahead too (it is reset when a note is next followed).
+    BiquadFilter smoother = bendSmoother;
+    for (int j = 0; j < rows; ++j)
+    {
+        followRaw[j] = rawBend(bestLag[j]);
+        followSmooth[j] = smoother.process(followRaw[j]);
+    }
+    bendSmoother = smoother;
     row = 1;
-    return bendFrom(followBest[0], followBestLag[0]);
+    return bendFrom(followBest[0], followRaw[0], followSmooth[0]);
 }
 
 void PitchTracker::processChunk(const float* input, int count) noexcept
