@@ -13,6 +13,7 @@
 // Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare the
 // best (for the whole corpus: --benchmark_filter=WholeCorpus --benchmark_repetitions=3).
 
+#include "KernelPath.h"
 #include "PitchTracker.h"
 
 #include <benchmark/benchmark.h>
@@ -193,4 +194,14 @@ BENCHMARK(HeldNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(LowNoteBends)->Unit(benchmark::kMillisecond);
 BENCHMARK(CorpusPhrase)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeCorpus)->ArgNames({ "bends", "legato" })->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::AddCustomContext("kernels", kernelPathName(activeKernelPath()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

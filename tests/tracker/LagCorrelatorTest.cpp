@@ -2,6 +2,7 @@
 #include "KernelPathsForTests.h"
 #include "LagCorrelatorSet.h"
 #include "RecentSamples.h"
+#include "TrackerKernels.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,63 @@ TEST_P(LagCorrelatorPaths, FusedUpdateAndSearchIsBitExact)
                 }
                 ASSERT_TRUE(sameBits(plainOut[lag], referenceOut[lag])) << n << " " << lag;
                 ASSERT_TRUE(sameBits(fusedOut[lag], referenceOut[lag])) << n << " " << lag;
+            }
+        }
+    }
+}
+
+// The batched search (every lag valid) against the per-sample update and ascending scan: the same sums and,
+// for every sample of the batch, the same best lag and value, for batches of 1 to kMaxFollow samples.
+TEST_P(LagCorrelatorPaths, BatchedSearchIsBitExact)
+{
+    const int maxLag = 757;
+    for (const auto& [firstLag, endLag] : std::vector<std::pair<int, int>> { { 504, 713 }, { 21, 30 }, { 97, 150 }, { 1, 300 }, { 40, 57 } })
+    {
+        LagCorrelatorSet batched(maxLag, GetParam()), reference(maxLag, KernelPath::Plain);
+        std::vector<float> batchedOut(maxLag, 0.0f), referenceOut(maxLag, 0.0f);
+        RecentSamples recent(8 * maxLag);
+        std::uint32_t seed = 9;
+        auto nextSample = [&](int n) {
+            const int phase = n % 3000;
+            return phase < 1000 ? 0.8f * pseudoRandom(seed) : phase < 1500 ? 0.008f * pseudoRandom(seed) : phase < 2200 ? -0.25f : 0.0f;
+        };
+        int n = 0;
+        // Until every lag is valid, one sample at a time.
+        for (; n < 2 * endLag + 2; ++n)
+        {
+            recent.push(nextSample(n));
+            float best = -3.0f;
+            int bestLag = firstLag;
+            batched.updateRangeAndFindBest(firstLag, endLag, recent.newestFirst(), batchedOut.data(), best, bestLag);
+            reference.updateRange(firstLag, endLag, recent.newestFirst(), referenceOut.data());
+        }
+        ASSERT_TRUE(batched.allValid(firstLag, endLag));
+        for (int round = 0; n < 6000; ++round)
+        {
+            const int count = 1 + round % TrackerKernels::kMaxFollow;
+            float expectedBest[TrackerKernels::kMaxFollow];
+            int expectedLag[TrackerKernels::kMaxFollow];
+            for (int j = 0; j < count; ++j)
+            {
+                recent.push(nextSample(n++));
+                ASSERT_TRUE(reference.updateRange(firstLag, endLag, recent.newestFirst(), referenceOut.data()));
+                expectedBest[j] = -3.0f;
+                const int offset = firstStrictMaximum(referenceOut.data() + firstLag, endLag - firstLag, expectedBest[j]);
+                expectedLag[j] = offset >= 0 ? firstLag + offset : firstLag;
+            }
+            float best[TrackerKernels::kMaxFollow];
+            int bestLag[TrackerKernels::kMaxFollow];
+            batched.followBlock(firstLag, endLag, recent.newestFirst(), count, batchedOut.data(), -3.0f, firstLag, best, bestLag);
+            for (int j = 0; j < count; ++j)
+            {
+                ASSERT_EQ(bestLag[j], expectedLag[j]) << "sample " << n << " of batch " << j;
+                ASSERT_TRUE(sameBits(best[j], expectedBest[j])) << "sample " << n << " of batch " << j;
+            }
+            for (int lag = firstLag; lag < endLag; ++lag)
+            {
+                ASSERT_TRUE(sameBits(batched.sumProducts[lag], reference.sumProducts[lag])) << n << " " << lag;
+                ASSERT_TRUE(sameBits(batched.sumSquares[lag], reference.sumSquares[lag])) << n << " " << lag;
+                ASSERT_TRUE(sameBits(batchedOut[lag], referenceOut[lag])) << n << " " << lag;
             }
         }
     }
