@@ -185,9 +185,11 @@ private:
     Counters loadCounters(int levelPhase, int sinceOnsetBefore) const noexcept;
     void storeCounters(const Counters& c) noexcept;
     void countSample(Counters& c, float magnitude) const noexcept;
-    void filterThrough(const float* clean, int end, ChunkFilter& f) noexcept;
+    void filterOne(const float* clean, ChunkFilter& f) noexcept;
     template <bool waiting>
     int runQuiet(const float* clean, int k, int count, Counters& counters, ChunkFilter& f) noexcept;
+    template <bool waiting, bool filtering>
+    int quietRun(const float* clean, int k, int end, Counters& c, BiquadFilter& first, BiquadFilter& second) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
     void endAnalysis() noexcept;
@@ -200,7 +202,7 @@ private:
     Follow followNote(const float* recent) noexcept;
     float rawBend(int bestLag) const noexcept;
     Follow bendFrom(float best, float raw, float smooth) noexcept;
-    Follow follow(int k, int count, int& row, int& rows) noexcept;
+    Follow follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept;
 
     void emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept;
     void emitNoteOn(int note, int velocity) noexcept;

@@ -13,9 +13,10 @@
 //
 // Waiting for an onset and holding a note (most of the time) run in tight loops without calls, which filter
 // each sample as they go: the filters' recursion, the longest chain of dependent operations per sample,
-// then runs alongside the rest of the work instead of after it. Analysing and following a note filter the
-// rest of the chunk at once; while analysing, the correlation bank adds up to kMaxBlock samples at once and
-// keeps the sums after each (a new onset within the block resets the bank, which drops the rest).
+// then runs alongside the rest of the work instead of after it. Analysing and following a note keep the
+// filters a bank block ahead, one sample per sample. While analysing, the correlation bank adds up to
+// kMaxBlock samples at once and keeps the sums after each (a new onset within the block resets the bank,
+// which drops the rest); while following a note, the fine search runs for up to kMaxFollow samples at once.
 
 namespace
 {
@@ -79,15 +80,11 @@ inline void PitchTracker::countSample(Counters& c, float magnitude) const noexce
     }
 }
 
-void PitchTracker::filterThrough(const float* clean, int end, ChunkFilter& f) noexcept
+void PitchTracker::filterOne(const float* clean, ChunkFilter& f) noexcept
 {
-    BiquadFilter first = f.first, second = f.second;
-    for (int k = f.end; k < end; ++k)
-        filteredChunk[k] = second.process(first.process(clean[k]));
-    recentInput.pushBlock(filteredChunk + f.end, std::max(end - f.end, 0));
-    f.first = first;
-    f.second = second;
-    f.end = std::max(end, f.end);
+    filteredChunk[f.end] = f.second.process(f.first.process(clean[f.end]));
+    recentInput.push(filteredChunk[f.end]);
+    ++f.end;
 }
 
 // Samples from k on in WaitingForOnset (waiting) or Holding, each filtered when it is not yet, counted and
@@ -100,16 +97,34 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
     BiquadFilter first = f.first, second = f.second;
     const int pushFrom = f.end;
     int filteredEnd = f.end;
-    const bool bends = settings.bends;
-    for (; k < count; ++k)
+    const int left = count - k;
+    // The common case: an onset detector at rest (always so while waiting) and counters far from their end.
+    const bool plain = (!waiting || !c.detector.armed) && c.sinceOnset < std::numeric_limits<int>::max() - 1 - left
+                       && c.sinceNoteOff < std::numeric_limits<int>::max() - left;
+    if (plain)
     {
-        if (k == filteredEnd)
-            filteredChunk[filteredEnd++] = second.process(first.process(clean[k]));
-        const float x = clean[k];
-        const float magnitude = std::fabs(x);
-        countSample(c, magnitude);
-        if (waiting ? c.detector.step(x, magnitude) : ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block))
-            break;
+        const int filteredAhead = std::min(f.end, count);  // filtered before (ahead of an ended analysis)
+        if (k < filteredAhead)
+            k = quietRun<waiting, false>(clean, k, filteredAhead, c, first, second);
+        if (k >= filteredAhead && k < count)
+        {
+            k = quietRun<waiting, true>(clean, k, count, c, first, second);
+            filteredEnd = std::min(k + 1, count);
+        }
+    }
+    else
+    {
+        const bool bends = settings.bends;
+        for (; k < count; ++k)
+        {
+            if (k == filteredEnd)
+                filteredChunk[filteredEnd++] = second.process(first.process(clean[k]));
+            const float x = clean[k];
+            const float magnitude = std::fabs(x);
+            countSample(c, magnitude);
+            if (waiting ? c.detector.step(x, magnitude) : ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block))
+                break;
+        }
     }
     recentInput.pushBlock(filteredChunk + pushFrom, filteredEnd - pushFrom);
     counters = c;
@@ -119,26 +134,75 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
     return k;
 }
 
-// The fine search and bend of TrackingBend sample k. Once every correlator of the note's range is valid,
+// runQuiet's loop for samples k..end-1 when the counters cannot reach their end and the onset detector is at
+// rest: then the detector fires on the first magnitude above factor * peak and otherwise only keeps the last
+// sample, and counting needs no overflow test. The same results as countSample and OnsetDetector::step.
+template <bool waiting, bool filtering>
+int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, BiquadFilter& first,
+                           BiquadFilter& second) noexcept
+{
+    const int levelBlock = timings.levelBlock;
+    const bool bends = settings.bends;
+    const float onsetLevel = c.detector.factor * c.detector.peak;
+    const int start = k;
+    for (; k < end; ++k)
+    {
+        if (filtering)
+            filteredChunk[k] = second.process(first.process(clean[k]));
+        const float x = clean[k];
+        const float magnitude = std::fabs(x);
+        ++c.sinceOnset;
+        ++c.sinceNoteOff;
+        c.sum += magnitude;
+        if (magnitude > c.running)
+            c.running = magnitude;
+        if (++c.levelPhase == levelBlock)
+        {
+            c.levelPhase = 0;
+            c.block = c.running;
+            c.running = 0.0f;
+        }
+        if (waiting)
+        {
+            if (magnitude > onsetLevel)
+            {
+                c.detector.peak = magnitude;
+                c.detector.armed = true;
+                c.detector.lastValue = x;
+                return k;
+            }
+        }
+        else if ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block)
+        {
+            return k;
+        }
+    }
+    if (waiting && k > start)
+        c.detector.lastValue = clean[k - 1];
+    return k;
+}
+
+// The fine search and bend of a TrackingBend sample, whose newest-first view of the filtered input is
+// `recent`; filteredAhead samples from this one on are filtered. Once every correlator of the note's range is valid,
 // the fine search runs for up to kMaxFollow samples at once, ahead of the release and note-change tests of
 // the later ones; should one of them end the note, its results are dropped, and the correlators and the
 // bend smoother, advanced too far, are reset before they are used again (when a note is next followed).
-PitchTracker::Follow PitchTracker::follow(int k, int count, int& row, int& rows) noexcept
+PitchTracker::Follow PitchTracker::follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept
 {
     if (row < rows)
     {
         ++row;
         return bendFrom(followBest[row - 1], followRaw[row - 1], followSmooth[row - 1]);
     }
-    const float* const newestAtEnd = recentInput.newestFirst();  // the view at the chunk's last sample
     const int firstLag = lagTable[currentNoteIndex + 3];
     const int endLag = lagTable[currentNoteIndex - 3];
     if (!lagCorrelators.allValid(firstLag, endLag))
-        return followNote(newestAtEnd + (count - 1 - k));
-    rows = std::min(TrackerKernels::kMaxFollow, count - k);
+        return followNote(recent);
+    rows = std::min(TrackerKernels::kMaxFollow, filteredAhead);
     int bestLag[TrackerKernels::kMaxFollow];
-    lagCorrelators.followBlock(firstLag, endLag, newestAtEnd + (count - k - rows), rows, fineCorrelations.data(), -3.0f,
-                               firstLag, followBest, bestLag);
+    // The view at the batch's last sample is rows - 1 samples newer.
+    lagCorrelators.followBlock(firstLag, endLag, recent - (rows - 1), rows, fineCorrelations.data(), -3.0f, firstLag,
+                               followBest, bestLag);
     // The smoother runs ahead too (it is reset when a note is next followed).
     BiquadFilter smoother = bendSmoother;
     for (int j = 0; j < rows; ++j)
@@ -191,12 +255,15 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
             continue;
         }
 
-        filterThrough(clean, count, f);
         int bankRow = 0, bankRows = 0;  // bankSums rows for this and the next samples of the analysis
         int peakHint = 0;               // the last best peak found
         int followRow = 0, followRows = 0;  // followBest entries for this and the next samples of a note
         for (; k < count && (state == Analysing || state == TrackingBend); ++k)
         {
+            // The input filters run a bank block ahead, one sample per sample: their recursion then overlaps
+            // with the analysis and the fine search instead of running before them.
+            while (f.end < count && f.end <= k + AutocorrelationBank::kMaxBlock)
+                filterOne(clean, f);
             const float x = clean[k];
             const float magnitude = std::fabs(x);
             countSample(c, magnitude);
@@ -275,7 +342,7 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
                     continue;
                 }
             }
-            const Follow outcome = follow(k, count, followRow, followRows);
+            const Follow outcome = follow(recentInput.newestFirst() + (f.end - 1 - k), f.end - k, followRow, followRows);
             if (outcome == Follow::NoteChanged || outcome == Follow::LegatoMoved)
             {
                 enter(k);
