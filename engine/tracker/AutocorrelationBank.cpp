@@ -56,29 +56,3 @@ void AutocorrelationBank::findBestPeak(float& value, int& index) const noexcept
         copy[i] = publishedCorrelations[static_cast<size_t>(i)].load(std::memory_order_relaxed);
     findBestPeakIn(copy, 0, value, index);
 }
-
-void AutocorrelationBank::harmonicSupportIn(const float* sums, int index, float peakValue, int& count,
-                                            float& sum) noexcept
-{
-    if (index < 1 || index > kNumLags - 2)
-        return;
-
-    static constexpr int steps[] = { 12, 7, 5, 4 };
-    float previous = peakValue;
-    int nextStep = 0;
-    while (index >= 1)
-    {
-        const float c = sums[index];
-        if (!(c > 0.0f && c > sums[index - 1] && c > sums[index + 1]))
-            break;
-        sum += c;
-        if (c > 0.6 * previous)
-        {
-            count += 1;
-            previous = c;
-        }
-        if (nextStep == 4)
-            break;
-        index -= steps[nextStep++];
-    }
-}

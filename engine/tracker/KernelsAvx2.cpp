@@ -97,6 +97,25 @@ TOVRA_AVX2 void accumulateBlockAvx2(float* sums, const int* lags, const float* h
 // As the AVX-512 form: peak masks, the hint taken when no peak lies above it, else a max reduction.
 TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value, int& index) noexcept
 {
+    // Quickest: the hint is positive and every other sum lies below it (then it is the only maximum).
+    if (hint >= 1 && hint <= 60 && sums[hint] > 0.0f)
+    {
+        const __m256 v = _mm256_set1_ps(sums[hint]);
+        std::uint64_t notBelow = 0;
+        for (int j = 0; j < 8; ++j)
+        {
+            const __m256i lanes = laneRange(0, j < 7 ? 8 : 6);
+            const __m256 hit = _mm256_and_ps(_mm256_castsi256_ps(lanes),
+                                             _mm256_cmp_ps(_mm256_maskload_ps(sums + 8 * j, lanes), v, _CMP_NLT_UQ));
+            notBelow |= static_cast<std::uint64_t>(_mm256_movemask_ps(hit)) << (8 * j);
+        }
+        if (notBelow == std::uint64_t { 1 } << hint)
+        {
+            value = sums[hint];
+            index = hint;
+            return;
+        }
+    }
     const __m256 none = _mm256_set1_ps(-1000000.0f);
     const __m256 zero = _mm256_setzero_ps();
     __m256 values[8];

@@ -113,6 +113,24 @@ TOVRA_AVX512_INLINE void pickFirstGreatestPeak(const float* sums, const __m512 (
 // "equals the greatest" masks.
 TOVRA_AVX512 void findBestLocalPeakAvx512(const float* sums, int hint, float& value, int& index) noexcept
 {
+    // Quickest: the hint is positive and every other sum lies below it (then it is the only maximum).
+    if (hint >= 1 && hint <= 60 && sums[hint] > 0.0f)
+    {
+        const __m512 v = _mm512_set1_ps(sums[hint]);
+        std::uint64_t notBelow = 0;
+        for (int j = 0; j < 4; ++j)
+        {
+            const __mmask16 lanes = j < 3 ? static_cast<__mmask16>(0xFFFF) : static_cast<__mmask16>(0x3FFF);
+            notBelow |= static_cast<std::uint64_t>(_mm512_mask_cmp_ps_mask(lanes, _mm512_maskz_loadu_ps(lanes, sums + 16 * j), v,
+                                                                           _CMP_NLT_UQ)) << (16 * j);
+        }
+        if (notBelow == std::uint64_t { 1 } << hint)
+        {
+            value = sums[hint];
+            index = hint;
+            return;
+        }
+    }
     const __m512 none = _mm512_set1_ps(-1000000.0f);
     const __m512 zero = _mm512_setzero_ps();
     __m512 values[4];

@@ -414,13 +414,9 @@ float PitchTracker::bestPeakValue() const noexcept
     return value;
 }
 
-void PitchTracker::clearWindowCorrelations() noexcept
+void PitchTracker::clearSetWindowCorrelations() noexcept
 {
-    // Only the three neighbours of the last test can be non-zero.
-    if (windowCorrelationsSet >= 0)
-    {
-        for (int i = windowCorrelationsSet; i < std::min(windowCorrelationsSet + 3, lagCount); ++i)
-            windowCorrelations[i] = 0.0f;
-        windowCorrelationsSet = -1;
-    }
+    for (int i = windowCorrelationsSet; i < std::min(windowCorrelationsSet + 3, lagCount); ++i)
+        windowCorrelations[i] = 0.0f;
+    windowCorrelationsSet = -1;
 }

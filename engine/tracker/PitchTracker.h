@@ -76,7 +76,11 @@ public:
     float bestPeakValue() const noexcept;
 
     // windowCorrelations back to 0. Audio thread.
-    void clearWindowCorrelations() noexcept;
+    void clearWindowCorrelations() noexcept
+    {
+        if (windowCorrelationsSet >= 0)  // only the three neighbours of the last test can be non-zero
+            clearSetWindowCorrelations();
+    }
 
     // Conversions, under the names the rest of the system uses.
     static int maxLagForSampleRate(int rate) { return ::maxLagForSampleRate(rate); }
@@ -198,6 +202,7 @@ private:
     float historyCorrelation(int lag) const noexcept;
     // Writes results[0..2]; a lag of 0 stands for none.
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
+    void clearSetWindowCorrelations() noexcept;
     void releaseStep() noexcept;
     Follow followNote(const float* recent) noexcept;
     float rawBend(int bestLag) const noexcept;

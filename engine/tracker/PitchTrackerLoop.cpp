@@ -80,7 +80,7 @@ inline void PitchTracker::countSample(Counters& c, float magnitude) const noexce
     }
 }
 
-void PitchTracker::filterOne(const float* clean, ChunkFilter& f) noexcept
+inline void PitchTracker::filterOne(const float* clean, ChunkFilter& f) noexcept
 {
     filteredChunk[f.end] = f.second.process(f.first.process(clean[f.end]));
     recentInput.push(filteredChunk[f.end]);
@@ -144,6 +144,20 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
     const int levelBlock = timings.levelBlock;
     const bool bends = settings.bends;
     const float onsetLevel = c.detector.factor * c.detector.peak;
+    // The release tests change only with the level block: silence (without bends), and a re-attack, a
+    // magnitude above 1.5 times the block's peak (compared in double; as a float, above the greatest float
+    // not beyond that product).
+    bool silent = false;
+    float reattackLevel = 0.0f;
+    auto releaseTestsFor = [&](float block) {
+        silent = !bends && block < 0.01;
+        const double limit = 1.5 * block;
+        reattackLevel = static_cast<float>(limit);
+        if (static_cast<double>(reattackLevel) > limit)
+            reattackLevel = std::nextafter(reattackLevel, -std::numeric_limits<float>::infinity());
+    };
+    if (!waiting)
+        releaseTestsFor(c.block);
     const int start = k;
     for (; k < end; ++k)
     {
@@ -161,6 +175,8 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
             c.levelPhase = 0;
             c.block = c.running;
             c.running = 0.0f;
+            if (!waiting)
+                releaseTestsFor(c.block);
         }
         if (waiting)
         {
@@ -172,7 +188,7 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
                 return k;
             }
         }
-        else if ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block)
+        else if (silent || magnitude > reattackLevel)
         {
             return k;
         }
