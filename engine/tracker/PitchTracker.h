@@ -25,7 +25,9 @@
 // integer lag within three semitones, which yields pitch bends and detects note changes.
 //
 // Results are bit-exact by design: which note comes out on which sample depends on every rounding step,
-// so the arithmetic is fixed (see the .cpp) and must not be reordered.
+// so the arithmetic is fixed (see the .cpp) and must not be reordered. The inner loops come in plain,
+// AVX2 and AVX-512 forms (TrackerKernels, chosen at construction), which give the same records; the
+// sample loop is in PitchTrackerLoop.cpp.
 //
 // Threads:
 //  - processSamples and everything not listed below: the audio thread only (one thread at a time).
@@ -37,7 +39,8 @@
 //    (the editor's timer) while the audio thread processes. Both readings are published at the end of
 //    every processSamples call: the level as one atomic value, the bank's correlations as atomic floats
 //    (a reader may combine values of two consecutive blocks, which only shows in a graph).
-//  - Construction and destruction: the owner, while no other thread uses the tracker.
+//  - Construction and destruction: the owner, while no other thread uses the tracker (the first
+//    construction may print one line on stderr about TOVRA_CPU, so not on the audio thread).
 class PitchTracker
 {
 public:
@@ -119,7 +122,8 @@ public:
 
     OnsetDetector onsetDetector;
     SampleHistory analysisHistory;      // filtered samples since the analysis began
-    LagCorrelatorSet lagCorrelators;    // correlator L has lag L, L = 0..maxLag-1
+    LagCorrelatorSet lagCorrelators;    // correlator L has lag L, L = 0..maxLag-1 (may run a few samples
+                                        // ahead of a note's end; reset before the next note is followed)
     AlignedArray<float> fineCorrelations;  // last output of each correlator
     std::unique_ptr<FloatRingBuffer> inputRing;  // the filtered samples, 8 * maxLag slots
     RecentSamples recentInput;          // the same samples, newest first and contiguous, for the fine search
@@ -221,10 +225,8 @@ private:
     float quietMeanLevelReference = std::numeric_limits<float>::quiet_NaN();  // the reference level it was made for
     float filteredChunk[kFilterChunk] = {};
     alignas(64) float bankSums[AutocorrelationBank::kMaxBlock * AutocorrelationBank::kSumsStride] = {};
-    // Fine search results for the next samples of a note: best correlation, raw and smoothed bend.
-    float followBest[TrackerKernels::kMaxFollow] = {};
-    float followRaw[TrackerKernels::kMaxFollow] = {};
-    float followSmooth[TrackerKernels::kMaxFollow] = {};
+    float followBest[TrackerKernels::kMaxFollow] = {};  // fine search results for the next samples of a note
+    int followBestLag[TrackerKernels::kMaxFollow] = {};
     const TrackerKernels* kernels;
     int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;

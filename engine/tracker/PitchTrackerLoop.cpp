@@ -201,34 +201,27 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
 // The fine search and bend of a TrackingBend sample, whose newest-first view of the filtered input is
 // `recent`; filteredAhead samples from this one on are filtered. Once every correlator of the note's range is valid,
 // the fine search runs for up to kMaxFollow samples at once, ahead of the release and note-change tests of
-// the later ones; should one of them end the note, its results are dropped, and the correlators and the
-// bend smoother, advanced too far, are reset before they are used again (when a note is next followed).
+// the later ones; should one of them end the note, its results are dropped, and the correlators, advanced
+// too far, are reset before they are used again (when a note is next followed).
 PitchTracker::Follow PitchTracker::follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept
 {
     if (row < rows)
     {
         ++row;
-        return bendFrom(followBest[row - 1], followRaw[row - 1], followSmooth[row - 1]);
+        const float raw = rawBend(followBestLag[row - 1]);
+        return bendFrom(followBest[row - 1], raw, bendSmoother.process(raw));
     }
     const int firstLag = lagTable[currentNoteIndex + 3];
     const int endLag = lagTable[currentNoteIndex - 3];
     if (!lagCorrelators.allValid(firstLag, endLag))
         return followNote(recent);
     rows = std::min(TrackerKernels::kMaxFollow, filteredAhead);
-    int bestLag[TrackerKernels::kMaxFollow];
     // The view at the batch's last sample is rows - 1 samples newer.
     lagCorrelators.followBlock(firstLag, endLag, recent - (rows - 1), rows, fineCorrelations.data(), -3.0f, firstLag,
-                               followBest, bestLag);
-    // The smoother runs ahead too (it is reset when a note is next followed).
-    BiquadFilter smoother = bendSmoother;
-    for (int j = 0; j < rows; ++j)
-    {
-        followRaw[j] = rawBend(bestLag[j]);
-        followSmooth[j] = smoother.process(followRaw[j]);
-    }
-    bendSmoother = smoother;
+                               followBest, followBestLag);
     row = 1;
-    return bendFrom(followBest[0], followRaw[0], followSmooth[0]);
+    const float raw = rawBend(followBestLag[0]);
+    return bendFrom(followBest[0], raw, bendSmoother.process(raw));
 }
 
 void PitchTracker::processChunk(const float* input, int count) noexcept
