@@ -353,24 +353,21 @@ TOVRA_AVX2 void followRun(int firstLag, int endLag, const float* x, float* sumPr
     // Per sample: the greatest value, then the lowest lag holding it, with that lane's own bits.
     for (int j = 0; j < count; ++j)
     {
-        float values[8];
-        int lagsHeld[8];
-        _mm256_storeu_ps(values, lanes[j].value);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(lagsHeld), lanes[j].lag);
         best[j] = startBest;
         bestLag[j] = startLag;
-        bool found = false;
-        for (int k = 0; k < 8; ++k)
-        {
-            if (lagsHeld[k] < 0)
-                continue;  // a lane that never moved
-            if (values[k] > best[j] || (found && values[k] == best[j] && lagsHeld[k] < bestLag[j]))
-            {
-                best[j] = values[k];
-                bestLag[j] = lagsHeld[k];
-                found = true;
-            }
-        }
+        const float greatest = horizontalMax(lanes[j].value);
+        if (!(greatest > startBest))
+            continue;
+        const __m256 holding = _mm256_cmp_ps(lanes[j].value, _mm256_set1_ps(greatest), _CMP_EQ_OQ);
+        const __m256i candidates = _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(INT_MAX)), _mm256_castsi256_ps(lanes[j].lag), holding));
+        const int lowest = horizontalMin(candidates);
+        const int lane = __builtin_ctz(static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(candidates, _mm256_set1_epi32(lowest))))));
+        float values[8];
+        _mm256_storeu_ps(values, lanes[j].value);
+        bestLag[j] = lowest;
+        best[j] = values[lane];
     }
 }
 
