@@ -53,14 +53,3 @@ function(tovra_add_valgrind_test name)
         endif()
     endif()
 endfunction()
-
-# Adjustments to targets of other folders, made once they all exist (end of the top CMakeLists.txt).
-function(tovra_sanitizer_adjust_targets)
-    # A target_clones function is chosen by a resolver that runs while the program is loaded, before the
-    # ThreadSanitizer run-time is up; clang instruments that resolver with function entry and exit hooks
-    # all the same, so the program crashes at once. The tracker (which has such functions) goes without
-    # those hooks: its memory accesses are still checked, only its frames are missing from the stacks.
-    if(TOVRA_SANITIZE MATCHES "thread" AND TARGET tovra_tracker)
-        target_compile_options(tovra_tracker PRIVATE -fno-sanitize-thread-func-entry-exit)
-    endif()
-endfunction()

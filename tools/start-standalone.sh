@@ -4,7 +4,7 @@ set -euo pipefail
 build="$1"
 program=$(find "$build" -type f -name 'Tovra_Standalone' -perm -u+x | head -n 1)
 if [ -z "$program" ]; then
-    echo "The standalone program is not part of this build yet; the build itself succeeded." >&2
-    exit 0
+    echo "The standalone program was not built (see the build output above)." >&2
+    exit 1
 fi
 exec "$program"

@@ -1,24 +1,29 @@
-// tovra-eval --out DIR [--block N] [--records] [--json] FILE...
+// tovra-eval --out DIR [--block N] [--records] [--json] [--tracker] [--bends] [--legato] FILE...
 //
 // Runs each audio file (WAV, FLAC or any format JUCE reads) through the whole plug-in processor (tracker,
 // MIDI stage, internal instrument; the values of a new default preset) in blocks of N samples
 // (default 128) at the file's own sample rate, reading the notes from the processor's MIDI buffer. Writes
 // DIR/<name>.csv (the notes) and, with --records, DIR/<name>.records.csv (every message with its block).
-// Multi-channel files are tracked on their first channel. Prints one summary line (or JSON with --json):
-// audio seconds, CPU seconds of the conversion, their ratio.
+// Multi-channel files are tracked on their first channel. --tracker runs (and times) the note tracker
+// alone instead, whose records are then the messages; --bends and --legato switch those settings on.
+// Prints one summary line (or JSON with --json): audio seconds, CPU seconds of the conversion, their
+// ratio, and the tracker's kernel path (TOVRA_CPU).
 // Exit status: 0 when every file was converted, 1 when some failed, 2 on a usage error.
 
 #include "EvalCommand.h"
 
 #include "BlockRunner.h"
 #include "EvalOutput.h"
+#include "KernelPath.h"
 #include "ProcessorConverter.h"
+#include "TrackerConverter.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,10 +36,14 @@ struct Options
     int blockSize = 128;
     bool records = false;
     bool json = false;
+    bool trackerOnly = false;
+    bool bends = false;
+    bool legato = false;
     std::vector<std::string> files;
 };
 
-const char* const kUsage = "usage: tovra-eval --out DIR [--block N] [--records] [--json] FILE...\n";
+const char* const kUsage =
+    "usage: tovra-eval --out DIR [--block N] [--records] [--json] [--tracker] [--bends] [--legato] FILE...\n";
 
 bool parseArguments(int argc, char** argv, Options& options, std::string& error)
 {
@@ -69,6 +78,12 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
             options.records = true;
         else if (arg == "--json")
             options.json = true;
+        else if (arg == "--tracker")
+            options.trackerOnly = true;
+        else if (arg == "--bends")
+            options.bends = true;
+        else if (arg == "--legato")
+            options.legato = true;
         else if (arg == "--help" || arg == "-h")
         {
             error = "";
@@ -152,8 +167,14 @@ int runEvalCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     formats.registerBasicFormats();
 
     EvalTotals totals;
+    totals.trackerOnly = options.trackerOnly;
+    totals.kernels = kernelPathName(activeKernelPath());
     std::set<std::string> namesWritten;
-    ProcessorConverter converter;
+    TrackerConverter trackerAlone(options.bends, options.legato);
+    std::unique_ptr<ProcessorConverter> processor;
+    if (!options.trackerOnly)
+        processor = std::make_unique<ProcessorConverter>(options.bends, options.legato);
+    BlockConverter& converter = options.trackerOnly ? static_cast<BlockConverter&>(trackerAlone) : *processor;
     for (const auto& path : options.files)
     {
         const juce::File file = cwd.getChildFile(juce::String(path));

@@ -39,13 +39,15 @@ bool writeRecordsCsv(const std::string& path, const std::vector<BlockRecord>& re
 std::string summaryLine(const EvalTotals& t)
 {
     return std::to_string(t.files) + " files, " + format("%.3f", t.audioSeconds) + " s of audio, "
-           + format("%.4f", t.cpuSeconds) + " s CPU in the processor, real-time factor "
-           + format("%.1f", t.realTimeFactor()) + (t.failedFiles > 0 ? ", " + std::to_string(t.failedFiles) + " files failed" : "");
+           + format("%.4f", t.cpuSeconds) + " s CPU in the " + (t.trackerOnly ? "tracker" : "processor")
+           + ", real-time factor " + format("%.1f", t.realTimeFactor()) + ", kernels " + t.kernels
+           + (t.failedFiles > 0 ? ", " + std::to_string(t.failedFiles) + " files failed" : "");
 }
 
 std::string summaryJson(const EvalTotals& t)
 {
     return "{\"files\": " + std::to_string(t.files) + ", \"failed_files\": " + std::to_string(t.failedFiles)
            + ", \"audio_seconds\": " + format("%.6f", t.audioSeconds) + ", \"tracker_cpu_seconds\": "
-           + format("%.6f", t.cpuSeconds) + ", \"realtime_factor\": " + format("%.3f", t.realTimeFactor()) + "}";
+           + format("%.6f", t.cpuSeconds) + ", \"realtime_factor\": " + format("%.3f", t.realTimeFactor())
+           + ", \"kernels\": \"" + t.kernels + "\", \"timed\": \"" + (t.trackerOnly ? "tracker" : "processor") + "\"}";
 }

@@ -11,6 +11,8 @@ bool writeRecordsCsv(const std::string& path, const std::vector<BlockRecord>& re
 
 struct EvalTotals
 {
+    bool trackerOnly = false;      // the tracker alone was timed, not the whole processor
+    const char* kernels = "plain";  // the tracker's kernel path
     int files = 0;
     int failedFiles = 0;
     double audioSeconds = 0.0;

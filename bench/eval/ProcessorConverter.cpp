@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-ProcessorConverter::ProcessorConverter()
+ProcessorConverter::ProcessorConverter(bool bendsOn, bool legatoOn) : bends(bendsOn), legato(legatoOn)
 {
     if (const char* home = std::getenv("HOME"))
     {
@@ -31,6 +31,8 @@ void ProcessorConverter::prepare(int sampleRate, int maxBlockSize)
 {
     // A fresh processor per file, as a host would load it: every file starts from the same state.
     processor = std::make_unique<TovraAudioProcessor>();
+    *processor->bendsParam = bends;  // the preparation copies them into the tracker
+    *processor->legatoParam = legato;
     processor->setChannelLayoutOfBus(true, 0, juce::AudioChannelSet::mono());
     processor->setRateAndBufferSizeDetails(sampleRate, maxBlockSize);
     processor->prepareToPlay(sampleRate, maxBlockSize);

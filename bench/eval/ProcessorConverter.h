@@ -9,20 +9,22 @@
 class TovraAudioProcessor;
 
 // The whole plug-in processor (tracker, MIDI stage, internal instrument) on a mono bus, with the values
-// of a new default preset; the messages are those it adds to the block's MIDI buffer.
+// of a new default preset (but bends or legato on when asked for); the messages are those it adds to the
+// block's MIDI buffer.
 //
 // The processor keeps its presets under HOME: the converter points HOME at a temporary folder for its
 // lifetime, so that runs neither read nor write the user's presets and always start from the defaults.
 class ProcessorConverter : public BlockConverter
 {
 public:
-    ProcessorConverter();
+    explicit ProcessorConverter(bool bends = false, bool legato = false);
     ~ProcessorConverter() override;
 
     void prepare(int sampleRate, int maxBlockSize) override;
     void processBlock(const float* samples, int numSamples, std::vector<BlockEvent>& events) override;
 
 private:
+    bool bends, legato;
     juce::File temporaryHome;
     juce::String previousHome;
     bool hadHome = false;

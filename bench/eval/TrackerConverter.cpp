@@ -3,6 +3,8 @@
 void TrackerConverter::prepare(int sampleRate, int maxBlockSize)
 {
     tracker = std::make_unique<PitchTracker>(sampleRate);
+    tracker->bendsEnabled = bends;
+    tracker->legatoEnabled = legato;
     records.assign(static_cast<size_t>(PitchTracker::kMaxEventsPerSample) * static_cast<size_t>(maxBlockSize),
                    MidiEventRecord {});
 }

@@ -13,6 +13,7 @@
 // Timings on a shared machine vary a lot from run to run: use --benchmark_repetitions and compare the
 // best (for the whole corpus: --benchmark_filter=WholeCorpus --benchmark_repetitions=3).
 
+#include "KernelPath.h"
 #include "PitchTracker.h"
 #include "TestSignals.h"
 
@@ -140,30 +141,10 @@ void LowNoteBends(benchmark::State& state)
     runSteady(state, warmUp, held, true, PitchTracker::TrackingBend);
 }
 
-void CorpusPhrase(benchmark::State& state)
+// Runs `signal` (read from the corpus; empty when it is absent) through a new tracker per iteration.
+void runFresh(benchmark::State& state, const std::vector<float>& signal, bool bends, bool legato)
 {
-    static const std::vector<float> phrase = readCorpusFile("guitar_p25_plain0.flac");
-    if (phrase.empty())
-    {
-        state.SkipWithError("corpus file not found (set TOVRA_CORPUS_DIR)");
-        return;
-    }
-    std::vector<MidiEventRecord> events(PitchTracker::kMaxEventsPerSample * kBlock);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto tracker = std::make_unique<PitchTracker>(kRate);
-        state.ResumeTiming();
-        processAll(*tracker, phrase, events);
-    }
-    report(state, phrase.size() / kBlock * kBlock);
-}
-
-// Arguments: bends, legato (0 or 1).
-void WholeCorpus(benchmark::State& state)
-{
-    static const std::vector<float> corpus = readWholeCorpus();
-    if (corpus.empty())
+    if (signal.empty())
     {
         state.SkipWithError("corpus not found (set TOVRA_CORPUS_DIR)");
         return;
@@ -173,12 +154,25 @@ void WholeCorpus(benchmark::State& state)
     {
         state.PauseTiming();
         auto tracker = std::make_unique<PitchTracker>(kRate);
-        tracker->bendsEnabled = state.range(0) != 0;
-        tracker->legatoEnabled = state.range(1) != 0;
+        tracker->bendsEnabled = bends;
+        tracker->legatoEnabled = legato;
         state.ResumeTiming();
-        processAll(*tracker, corpus, events);
+        processAll(*tracker, signal, events);
     }
-    report(state, corpus.size() / kBlock * kBlock);
+    report(state, signal.size() / kBlock * kBlock);
+}
+
+void CorpusPhrase(benchmark::State& state)
+{
+    static const std::vector<float> phrase = readCorpusFile("guitar_p25_plain0.flac");
+    runFresh(state, phrase, false, false);
+}
+
+// Arguments: bends, legato (0 or 1).
+void WholeCorpus(benchmark::State& state)
+{
+    static const std::vector<float> corpus = readWholeCorpus();
+    runFresh(state, corpus, state.range(0) != 0, state.range(1) != 0);
 }
 }  // namespace
 
@@ -187,4 +181,14 @@ BENCHMARK(HeldNote)->Unit(benchmark::kMillisecond);
 BENCHMARK(LowNoteBends)->Unit(benchmark::kMillisecond);
 BENCHMARK(CorpusPhrase)->Unit(benchmark::kMillisecond);
 BENCHMARK(WholeCorpus)->ArgNames({ "bends", "legato" })->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    benchmark::AddCustomContext("kernels", kernelPathName(activeKernelPath()));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

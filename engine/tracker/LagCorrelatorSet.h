@@ -1,5 +1,6 @@
 #pragma once
 #include "AlignedArray.h"
+#include "TrackerKernels.h"
 
 // The sliding-window correlators of the fine pitch search, one per integer lag 0..numLags-1.
 // Correlator L keeps, over the last L + 1 samples, the sum of x(0) * x(L) and the sum of x(L)^2 (x(k)
@@ -9,13 +10,14 @@
 // (only "more than L updates" matters, and a held note cannot overflow it).
 //
 // The state is kept as one 64-byte aligned array per field so that a run of consecutive lags updates as
-// vectors; every lag still performs exactly its own single-precision operations in its own order, so the
-// vectorised update gives the same bits as updating the lags one by one (a test checks this).
+// vectors (the kernels of the path given at construction); every lag still performs exactly its own
+// single-precision operations in its own order, so the vectorised update gives the same bits as updating
+// the lags one by one (a test checks this).
 // Not thread-safe: the tracker's audio thread only.
 class LagCorrelatorSet
 {
 public:
-    explicit LagCorrelatorSet(int numLags);
+    LagCorrelatorSet(int numLags, KernelPath path);
 
     // Every count and sum back to 0.
     void resetAll() noexcept;
@@ -31,7 +33,21 @@ public:
     bool updateRangeAndFindBest(int firstLag, int endLag, const float* newestFirst, float* fineCorrelations,
                                 float& best, int& bestLag) noexcept;
 
-    // The same update for one lag, written plainly; the reference for updateRange.
+    // Whether every lag of firstLag..endLag-1 was valid at the last update (followBlock may run then).
+    bool allValid(int firstLag, int endLag) const noexcept { return firstLag >= validFirst && endLag <= validEnd; }
+
+    // updateRangeAndFindBest for `count` (1..TrackerKernels::kMaxFollow) new samples in turn, for a range
+    // that allValid; newestFirst is the view at the last of them. Sample j (0 the oldest) gets best[j] and
+    // bestLag[j] (startBest and startLag when no output exceeds startBest); fineCorrelations gets the
+    // outputs after the last sample.
+    void followBlock(int firstLag, int endLag, const float* newestFirst, int count, float* fineCorrelations,
+                     float startBest, int startLag, float* best, int* bestLag) noexcept
+    {
+        kernels->followBlock(firstLag, endLag, newestFirst, count, sumProducts.data(), sumSquares.data(),
+                             fineCorrelations, startBest, startLag, best, bestLag);
+    }
+
+    // The same update for one lag, written plainly; updateRange runs it over a range.
     bool updateOne(int lag, const float* newestFirst, float& fineCorrelation) noexcept;
 
     int size() const noexcept { return static_cast<int>(sampleCount.size()); }
@@ -44,4 +60,5 @@ private:
     // Lags validFirst..validEnd-1 were all valid at the last update; they stay valid until resetAll.
     int validFirst = 0;
     int validEnd = 0;
+    const TrackerKernels* kernels;
 };

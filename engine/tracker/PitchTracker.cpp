@@ -1,7 +1,5 @@
 #include "PitchTracker.h"
 
-#include "VectorKernels.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,39 +20,23 @@ int clampSampleRate(int rate)
 {
     return std::clamp(rate, 8000, 1000000);
 }
-
-float absolute(float v)
-{
-    return std::fabs(v);
-}
-
-// Input from a misbehaving plug-in upstream: a NaN or infinite sample counts as silence, and a finite one
-// far beyond anything audio reaches is limited to kInputLimit. Fed on, either would stay in the second
-// filter section's state for good (as NaN, or as infinity - infinity once the first section's output
-// overflows single precision, which limited input cannot make it do).
-constexpr float kInputLimit = 1e36f;
-
-float usableSample(float v)
-{
-    const float limited = v > kInputLimit ? kInputLimit : v < -kInputLimit ? -kInputLimit : v;
-    return std::fabs(v) <= std::numeric_limits<float>::max() ? limited : 0.0f;  // false for NaN
-}
 }  // namespace
 
-PitchTracker::PitchTracker(int rate)
-    : correlationBank(std::make_unique<AutocorrelationBank>(clampSampleRate(rate))),
+PitchTracker::PitchTracker(int rate, KernelPath path)
+    : correlationBank(std::make_unique<AutocorrelationBank>(clampSampleRate(rate), path)),
       sampleRate(clampSampleRate(rate)),
       timings(sampleRate),
       maxLag(::maxLagForSampleRate(sampleRate)),
       samplesSinceNoteOff(timings.initialSamplesSinceNoteOff),
       analysisHistory(timings.historyCapacity),
-      lagCorrelators(maxLag),
+      lagCorrelators(maxLag, path),
       fineCorrelations(maxLag),
       inputRing(std::make_unique<FloatRingBuffer>(8 * maxLag)),
       recentInput(8 * maxLag),
       inputFilter1(1000.0 / sampleRate, 0.707, 0.0),
       inputFilter2(1000.0 / sampleRate, 0.707, 0.0),
       bendSmoother(20.0 / sampleRate, 0.707, 0.0),
+      kernels(&trackerKernels(path)),
       onsetCounterWrap(timings.levelBlock * ((1 << 30) / timings.levelBlock))
 {
     buildLagTable(sampleRate, lagTable);
@@ -86,6 +68,11 @@ void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, c
     settings.referenceLevel = referenceLevel.load(std::memory_order_relaxed);
     settings.legato = legatoEnabled.load(std::memory_order_relaxed);
     settings.bends = bendsEnabled.load(std::memory_order_relaxed);
+    if (!(settings.referenceLevel == quietMeanLevelReference))  // worked out again only when the setting changes
+    {
+        quietMeanLevelReference = settings.referenceLevel;
+        settings.quietMeanLevel = quietMeanLevelFor(settings.referenceLevel, levelFloorDecibels);
+    }
 
     for (int first = 0; first < numSamples; first += kFilterChunk)
         processChunk(samples + first, std::min(kFilterChunk, numSamples - first));
@@ -93,117 +80,19 @@ void PitchTracker::processSamples(int numSamples, MidiEventRecord* eventArray, c
     eventCountOut = eventCount;
     events = nullptr;
     publishLevel();
-    correlationBank->publish();
+    correlationBank->publishIfChanged();
 }
 
-// The sample loop. The values every sample updates (filter states, counters, level, peaks, onset
-// detector) live in locals here and are written back to the members only around the calls that read or
-// change them: the analysis and bend steps, which run on every sample of their state, and the onset and
-// release, which run only when their condition holds (the same conditions the called code tests first).
-// Kept in registers, the filters' recursion (the longest chain of dependent operations per sample) runs
-// alongside the rest of the loop instead of after it.
-void PitchTracker::processChunk(const float* input, int count) noexcept
+// A mean level at or below the result surely gives levelToDecibels(mean, reference) <= floorDecibels, so
+// that a first note cannot start; NaN when no such bound can be given. The exact test rounds a quotient, a
+// logarithm and a product to single precision, each within 2^-24 relative; the bound keeps 1e-4 away from
+// the exact threshold, which is about 9e-4 dB.
+float PitchTracker::quietMeanLevelFor(float reference, float floorDecibels) noexcept
 {
-    float* const filtered = filteredChunk;
-    BiquadFilter firstSection = inputFilter1;
-    BiquadFilter secondSection = inputFilter2;
-    const int levelBlock = timings.levelBlock;
-    const bool bends = settings.bends;
-
-    int sinceOnset = samplesSinceOnset, sinceNoteOff, levelPhase = samplesSinceOnset % levelBlock;
-    float sum, running, block;
-    OnsetDetector detector;
-    auto reload = [&] {
-        if (samplesSinceOnset != sinceOnset)  // an analysis started (or a test set the counter)
-            levelPhase = samplesSinceOnset % levelBlock;
-        sinceOnset = samplesSinceOnset;
-        sinceNoteOff = samplesSinceNoteOff;
-        sum = levelSum;
-        running = runningPeak;
-        block = blockPeak;
-        detector = onsetDetector;
-    };
-    auto spill = [&] {
-        samplesSinceOnset = sinceOnset;
-        samplesSinceNoteOff = sinceNoteOff;
-        levelSum = sum;
-        runningPeak = running;
-        blockPeak = block;
-        onsetDetector = detector;
-    };
-    auto enter = [&](int k, float x, float magnitude) {
-        currentSample = x;
-        currentMagnitude = magnitude;
-        filteredSample = filtered[k];
-        currentInput = recentInput.newestFirst();
-        spill();
-    };
-
-    reload();
-    float clean[kFilterChunk];
-    for (int k = 0; k < count; ++k)
-        clean[k] = usableSample(input[k]);
-
-    for (int k = 0; k < count; ++k)
-    {
-        const float x = clean[k];
-        filtered[k] = secondSection.process(firstSection.process(x));
-        recentInput.push(filtered[k]);
-
-        // The counters would overflow after hours; the onset counter keeps its phase in the level block.
-        if (sinceOnset >= std::numeric_limits<int>::max() - 1)
-            sinceOnset -= onsetCounterWrap;
-        ++sinceOnset;
-        if (sinceNoteOff < std::numeric_limits<int>::max())
-            ++sinceNoteOff;
-
-        const float magnitude = absolute(x);
-        sum += magnitude;
-        if (magnitude > running)
-            running = magnitude;
-        if (++levelPhase == levelBlock)  // samplesSinceOnset is a whole multiple of the level block
-        {
-            levelPhase = 0;
-            block = running;
-            running = 0.0f;
-        }
-
-        switch (state)
-        {
-            case WaitingForOnset:
-                if (detector.step(x, magnitude))
-                {
-                    enter(k, x, magnitude);
-                    startAnalysis();
-                    reload();
-                }
-                break;
-            case Holding:
-                if ((!bends && block < 0.01) || magnitude > 1.5 * block)
-                {
-                    enter(k, x, magnitude);
-                    releaseStep();
-                    reload();
-                }
-                break;
-            case Analysing:
-                enter(k, x, magnitude);
-                analysisStep();
-                reload();
-                break;
-            case TrackingBend:
-                enter(k, x, magnitude);
-                bendStep();
-                reload();
-                break;
-            default:
-                break;
-        }
-    }
-    enter(count - 1, clean[count - 1], absolute(clean[count - 1]));
-    inputFilter1 = firstSection;
-    inputFilter2 = secondSection;
-    inputRing->pushBlock(filtered, count);
+    const double threshold = static_cast<double>(reference) * std::pow(10.0, static_cast<double>(floorDecibels) / 20.0);
+    if (!(reference > 0.0f) || !(threshold > 0.0) || !std::isfinite(threshold))
+        return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(threshold * (1.0 - 1e-4));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -230,17 +119,9 @@ void PitchTracker::startAnalysis() noexcept
     noteActive = false;
 }
 
-bool PitchTracker::checkAnalysisWindow() noexcept
+// The analysis window is over: hold the note, follow it, or wait for the next onset when none was found.
+void PitchTracker::endAnalysis() noexcept
 {
-    bool restarted = false;
-    if (onsetDetector.step(currentSample, currentMagnitude))
-    {
-        startAnalysis();
-        restarted = true;
-    }
-    if (samplesSinceOnset <= timings.analysisWindow)
-        return restarted;
-
     if (!noteActive)
     {
         resetOnsetDetector();
@@ -259,39 +140,11 @@ bool PitchTracker::checkAnalysisWindow() noexcept
         bendSmoother.resetState();
         previousNoteIndex = currentNoteIndex;
     }
-    return true;
 }
 
-void PitchTracker::analysisStep() noexcept
+// The last tests of a candidate that is supported or confident enough, then its records.
+void PitchTracker::acceptCandidate(int index) noexcept
 {
-    if (checkAnalysisWindow())
-        return;
-
-    float peakValue = kNoPeak;
-    int index = 0;
-    correlationBank->accumulateAndFindBestPeak(filteredSample, peakValue, index);
-    analysisHistory.append(filteredSample);
-    clearWindowCorrelations();
-
-    // These refusals do not depend on the harmonic support, which only reads, so it is walked after them.
-    if (index < 3 || index >= lagCount - 3 || index == currentNoteIndex)
-        return;
-
-    int supportCount = 0;
-    float supportSum = 0.0f;
-    correlationBank->harmonicSupport(index, peakValue, supportCount, supportSum);
-
-    // Shortly after a release, a jump of more than an octave up is more likely an overtone than a note.
-    if (samplesSinceNoteOff < timings.retriggerGuard && index - previousNoteIndex > 12)
-    {
-        supportCount = 0;
-        supportSum = 0.0f;
-    }
-    const bool confidentEnough = supportSum > settings.confidenceThreshold
-                                 && samplesSinceOnset > timings.minSamplesForWeakNote;
-    if (supportCount <= 2 && !confidentEnough)
-        return;
-
     // A first note must also be loud enough. Both this and the history test refuse without writing or
     // changing anything, so the cheap level test goes first.
     float decibels = 0.0f;
@@ -336,7 +189,7 @@ bool PitchTracker::isLocalCorrelationMaximum(int index) noexcept
     if (count >= 2 * lag)
     {
         const float* older = analysisHistory.samples.data() + (count - 2 * lag);
-        if (correlationSurelyOutside(older, older + lag, lag, -0.1, 0.5))
+        if (kernels->correlationSurelyOutside(older, older + lag, lag, -0.1, 0.5))
             return false;
     }
     const float r = historyCorrelation(lag);
@@ -433,45 +286,45 @@ void PitchTracker::releaseStep() noexcept
     }
 }
 
-void PitchTracker::bendStep() noexcept
+// The fine search and the bend of one TrackingBend sample after the release tests; recent[k] is the
+// filtered sample k before this one. A note change or a legato move is reported for the caller to end the
+// note (the bend reset for a change, then the note-off, then the onset detector reset).
+PitchTracker::Follow PitchTracker::followNote(const float* recent) noexcept
 {
-    releaseStep();
-    if (state != TrackingBend)
-    {
-        emitBendReset();
-        return;
-    }
-
     const int i = currentNoteIndex;  // 3..58 while tracking
     const int firstLag = lagTable[i + 3];
     const int endLag = lagTable[i - 3];
     float best = -3.0f;
     int bestLag = firstLag;
-    const bool valid = lagCorrelators.updateRangeAndFindBest(firstLag, endLag, currentInput,
-                                                             fineCorrelations.data(), best, bestLag);
-    if (!valid)
+    if (!lagCorrelators.updateRangeAndFindBest(firstLag, endLag, recent, fineCorrelations.data(), best, bestLag))
     {
         previousBend = 0.0f;
-        return;
+        return Follow::Waiting;
     }
+    const float raw = rawBend(bestLag);
+    return bendFrom(best, raw, bendSmoother.process(raw));
+}
 
-    // Positive is above the note; 1.0 is the lag distance to the note two semitones away.
+// The raw bend of the best lag: positive is above the note; 1.0 is the lag distance to the note two
+// semitones away.
+float PitchTracker::rawBend(int bestLag) const noexcept
+{
+    const int i = currentNoteIndex;
     const int distance = lagTable[i] - bestLag;
     const int span = distance >= 0 ? lagTable[i] - lagTable[i + 2] : lagTable[i - 2] - lagTable[i];
-    const float raw = static_cast<float>(distance) / static_cast<float>(span);
+    return static_cast<float>(distance) / static_cast<float>(span);
+}
 
-    const float smooth = bendSmoother.process(raw);
+// The tests and records of one TrackingBend sample from the fine search's best correlation, the raw bend
+// and the raw bend through the smoother.
+PitchTracker::Follow PitchTracker::bendFrom(float best, float raw, float smooth) noexcept
+{
     bendConfidenceFloor = settings.bends ? -1.58f : -0.68f;
 
     if (std::fabs(raw) > 1.3 || std::fabs(raw - previousBend) > 0.63 || best < bendConfidenceFloor)
-    {
-        samplesSinceNoteOff = 0;
-        emitBendReset();
-        emitNoteOff();
-        resetOnsetDetector();
-        return;
-    }
+        return Follow::NoteChanged;  // previousBend keeps its value
 
+    Follow outcome = Follow::Following;
     if (settings.bends)
     {
         if (samplesSinceBendMessage > timings.bendInterval)
@@ -484,12 +337,11 @@ void PitchTracker::bendStep() noexcept
     else if (std::fabs(raw) > 0.3)
     {
         // Legato: the pitch moved to another note; the next sample above 0.001 starts its analysis.
-        samplesSinceNoteOff = 0;
-        emitNoteOff();
-        resetOnsetDetector();
+        outcome = Follow::LegatoMoved;
     }
     ++samplesSinceBendMessage;
     previousBend = raw;
+    return outcome;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -562,13 +414,9 @@ float PitchTracker::bestPeakValue() const noexcept
     return value;
 }
 
-void PitchTracker::clearWindowCorrelations() noexcept
+void PitchTracker::clearSetWindowCorrelations() noexcept
 {
-    // Only the three neighbours of the last test can be non-zero.
-    if (windowCorrelationsSet >= 0)
-    {
-        for (int i = windowCorrelationsSet; i < std::min(windowCorrelationsSet + 3, lagCount); ++i)
-            windowCorrelations[i] = 0.0f;
-        windowCorrelationsSet = -1;
-    }
+    for (int i = windowCorrelationsSet; i < std::min(windowCorrelationsSet + 3, lagCount); ++i)
+        windowCorrelations[i] = 0.0f;
+    windowCorrelationsSet = -1;
 }

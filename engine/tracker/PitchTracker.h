@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,9 @@
 // integer lag within three semitones, which yields pitch bends and detects note changes.
 //
 // Results are bit-exact by design: which note comes out on which sample depends on every rounding step,
-// so the arithmetic is fixed (see the .cpp) and must not be reordered.
+// so the arithmetic is fixed (see the .cpp) and must not be reordered. The inner loops come in plain,
+// AVX2 and AVX-512 forms (TrackerKernels, chosen at construction), which give the same records; the
+// sample loop is in PitchTrackerLoop.cpp.
 //
 // Threads:
 //  - processSamples and everything not listed below: the audio thread only (one thread at a time).
@@ -36,7 +39,8 @@
 //    (the editor's timer) while the audio thread processes. Both readings are published at the end of
 //    every processSamples call: the level as one atomic value, the bank's correlations as atomic floats
 //    (a reader may combine values of two consecutive blocks, which only shows in a graph).
-//  - Construction and destruction: the owner, while no other thread uses the tracker.
+//  - Construction and destruction: the owner, while no other thread uses the tracker (the first
+//    construction may print one line on stderr about TOVRA_CPU, so not on the audio thread).
 class PitchTracker
 {
 public:
@@ -52,8 +56,9 @@ public:
     // note-off, and the bend tracker's bend reset.
     static constexpr int kMaxEventsPerSample = 4;
 
-    // Rates below 8000 Hz are taken as 8000 Hz, above 1 MHz as 1 MHz.
-    explicit PitchTracker(int sampleRate);
+    // Rates below 8000 Hz are taken as 8000 Hz, above 1 MHz as 1 MHz. The kernels of `path` do the inner
+    // loops (every path gives the same records).
+    explicit PitchTracker(int sampleRate, KernelPath path = activeKernelPath());
     ~PitchTracker();
 
     PitchTracker(const PitchTracker&) = delete;
@@ -74,7 +79,11 @@ public:
     float bestPeakValue() const noexcept;
 
     // windowCorrelations back to 0. Audio thread.
-    void clearWindowCorrelations() noexcept;
+    void clearWindowCorrelations() noexcept
+    {
+        if (windowCorrelationsSet >= 0)  // only the three neighbours of the last test can be non-zero
+            clearSetWindowCorrelations();
+    }
 
     // Conversions, under the names the rest of the system uses.
     static int maxLagForSampleRate(int rate) { return ::maxLagForSampleRate(rate); }
@@ -113,7 +122,8 @@ public:
 
     OnsetDetector onsetDetector;
     SampleHistory analysisHistory;      // filtered samples since the analysis began
-    LagCorrelatorSet lagCorrelators;    // correlator L has lag L, L = 0..maxLag-1
+    LagCorrelatorSet lagCorrelators;    // correlator L has lag L, L = 0..maxLag-1 (may run a few samples
+                                        // ahead of a note's end; reset before the next note is followed)
     AlignedArray<float> fineCorrelations;  // last output of each correlator
     std::unique_ptr<FloatRingBuffer> inputRing;  // the filtered samples, 8 * maxLag slots
     RecentSamples recentInput;          // the same samples, newest first and contiguous, for the fine search
@@ -144,21 +154,64 @@ private:
         float referenceLevel;
         bool legato;
         bool bends;
+        float quietMeanLevel;  // a mean level at or below it is surely too quiet for a first note (or NaN)
+    };
+
+    // What following a note on one sample came to.
+    enum class Follow
+    {
+        Waiting,      // not every correlator of the range has seen its window yet
+        Following,
+        NoteChanged,  // end the note with a bend reset and a note-off
+        LegatoMoved   // end the note with a note-off; the next onset finds the new one
+    };
+
+    // What the sample loop keeps in locals: the counters, the level and the onset detector of every sample.
+    struct Counters
+    {
+        int sinceOnset;
+        int sinceNoteOff;
+        int levelPhase;  // samplesSinceOnset modulo the level block
+        float sum;
+        float running;
+        float block;
+        OnsetDetector detector;
+    };
+
+    // The input filters while a chunk goes through; samples 0..end-1 of it are filtered (and in recentInput).
+    struct ChunkFilter
+    {
+        BiquadFilter first;
+        BiquadFilter second;
+        int end;
     };
 
     static constexpr int kFilterChunk = 256;
 
+    static float quietMeanLevelFor(float reference, float floorDecibels) noexcept;
     void processChunk(const float* input, int count) noexcept;
+    Counters loadCounters(int levelPhase, int sinceOnsetBefore) const noexcept;
+    void storeCounters(const Counters& c) noexcept;
+    void countSample(Counters& c, float magnitude) const noexcept;
+    void filterOne(const float* clean, ChunkFilter& f) noexcept;
+    template <bool waiting>
+    int runQuiet(const float* clean, int k, int count, Counters& counters, ChunkFilter& f) noexcept;
+    template <bool waiting, bool filtering>
+    int quietRun(const float* clean, int k, int end, Counters& c, BiquadFilter& first, BiquadFilter& second) noexcept;
     void resetOnsetDetector() noexcept;
     void startAnalysis() noexcept;
-    bool checkAnalysisWindow() noexcept;
-    void analysisStep() noexcept;
+    void endAnalysis() noexcept;
+    void acceptCandidate(int index) noexcept;
     bool isLocalCorrelationMaximum(int index) noexcept;
     float historyCorrelation(int lag) const noexcept;
     // Writes results[0..2]; a lag of 0 stands for none.
     void historyCorrelations(int lagA, int lagB, int lagC, float* results) const noexcept;
+    void clearSetWindowCorrelations() noexcept;
     void releaseStep() noexcept;
-    void bendStep() noexcept;
+    Follow followNote(const float* recent) noexcept;
+    float rawBend(int bestLag) const noexcept;
+    Follow bendFrom(float best, float raw, float smooth) noexcept;
+    Follow follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept;
 
     void emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept;
     void emitNoteOn(int note, int velocity) noexcept;
@@ -169,8 +222,12 @@ private:
     void publishLevel() noexcept;
 
     BlockSettings settings {};
+    float quietMeanLevelReference = std::numeric_limits<float>::quiet_NaN();  // the reference level it was made for
     float filteredChunk[kFilterChunk] = {};
-    const float* currentInput = nullptr;  // recent filtered samples, newest (this sample) first
+    alignas(64) float bankSums[AutocorrelationBank::kMaxBlock * AutocorrelationBank::kSumsStride] = {};
+    float followBest[TrackerKernels::kMaxFollow] = {};  // fine search results for the next samples of a note
+    int followBestLag[TrackerKernels::kMaxFollow] = {};
+    const TrackerKernels* kernels;
     int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;
     int eventCount = 0;

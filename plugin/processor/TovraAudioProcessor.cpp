@@ -6,7 +6,6 @@
 
 #include "PresetFiles.h"
 #include "TovraAudioProcessorEditor.h"
-#include "tovra_lookandfeel.h"
 
 
 juce::AudioProcessor::BusesProperties TovraAudioProcessor::stereoMainBuses()
@@ -33,8 +32,7 @@ TovraAudioProcessor::TovraAudioProcessor()
 
     readSettingsFile();
 
-    lookAndFeel = std::make_unique<tovra_lookandfeel>();
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    lookAndFeel.install();
 
     samplerEngine->selectInstrument (intValueOf (*synthSoundParam));
 
@@ -50,9 +48,7 @@ TovraAudioProcessor::TovraAudioProcessor()
 
 TovraAudioProcessor::~TovraAudioProcessor()
 {
-    // Windows created later must not find a deleted look-and-feel as their default.
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    // The look-and-feel stays JUCE's default while another processor lives; the last one removes it.
     lookAndFeel.reset();
 
     settingsXml.reset();

@@ -10,7 +10,7 @@
 //  - Construction, destruction, presets, applySettings, createEditor: the message thread (a host thread in
 //    plug-ins). The editor is deleted before the processor.
 //  - prepareToPlay / releaseResources: the thread that starts or stops audio, never during a block.
-//  - processBlock: the audio thread. It allocates nothing, takes no lock and never logs.
+//  - processBlock, processBlockBypassed: the audio thread. They allocate nothing, take no lock and never log.
 //  - pitchTracker is replaced by prepareToPlay. Other threads (the editor's timer and controls) must hold
 //    trackerLock while they use it; the audio thread needs no lock because preparation never overlaps a
 //    block. Use `withTracker` for short reads.
@@ -19,6 +19,7 @@
 #include "MidiEventRecord.h"
 #include "PitchTracker.h"
 #include "SamplerEngine.h"
+#include "SharedLookAndFeel.h"
 #include "TovraParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,8 +30,6 @@
 
 #include <atomic>
 #include <memory>
-
-class tovra_lookandfeel;
 
 class TovraAudioProcessor : public juce::AudioProcessor,
                             public TovraParameters
@@ -45,6 +44,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+    // The host's bypass (audio thread): the input passes through as with JUCE's bypass and no note is
+    // tracked; the first bypassed block ends every note still sounding, in the host's MIDI, on the MIDI
+    // port and in the internal instrument.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
@@ -116,7 +120,7 @@ public:
     std::unique_ptr<SamplerEngine> samplerEngine;
     std::unique_ptr<juce::String> presetName;
     std::unique_ptr<MidiEventRecord[]> trackerEvents;
-    std::unique_ptr<tovra_lookandfeel> lookAndFeel;
+    SharedLookAndFeel lookAndFeel; // JUCE's default look-and-feel while any processor lives
     std::unique_ptr<juce::XmlElement> settingsXml;
 
     // Largest block size of the last preparation (0 before the first).
@@ -128,6 +132,7 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
     void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
     void releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees);
+    void readChordDegrees (int* degrees) const;
 
     // Made at preparation, so that no block allocates.
     int preparedBlockSize = 0;
@@ -137,6 +142,7 @@ private:
     // Set when preparation or releaseResources forgets the tracker's note: the next block ends every note
     // still sounding, so that none hangs in the host, on the MIDI port or in the instruments.
     std::atomic<bool> notesToRelease { false };
+    bool bypassed = false; // the last block was a bypassed one (audio thread only)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TovraAudioProcessor)
 };

@@ -76,6 +76,7 @@ void TovraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 {
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
+    bypassed = false;
 
     if (preparedBlockSize == 0)
     {
@@ -88,6 +89,22 @@ void TovraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         processPiece (buffer, midiMessages, numSamples);
     else
         processOversizedBlock (buffer, midiMessages);
+}
+
+void TovraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    if (! bypassed && preparedBlockSize > 0)
+    {
+        // Nothing would end these notes while bypassed, nor afterwards: the tracker does not hear the
+        // input meanwhile. The instrument's voices stop at once; its output is not heard while bypassed.
+        int chordDegrees[5];
+        readChordDegrees (chordDegrees);
+        releaseSoundingNotes (midiMessages, chordDegrees);
+        samplerEngine->synth->allNotesOff (0, false);
+    }
+    bypassed = true;
+
+    juce::AudioProcessor::processBlockBypassed (buffer, midiMessages);
 }
 
 // A block longer than the preparation announced: processed in pieces of the prepared size, so nothing is
@@ -117,8 +134,7 @@ void TovraAudioProcessor::processOversizedBlock (juce::AudioBuffer<float>& buffe
 void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int n)
 {
     int chordDegrees[5];
-    for (int i = 0; i < 5; ++i)
-        chordDegrees[i] = intValueOf (*chordParams[i]);
+    readChordDegrees (chordDegrees);
 
     const int numChannels = buffer.getNumChannels();
     const int numInputs = juce::jmin (getMainBusNumInputChannels(), numChannels);
@@ -210,4 +226,10 @@ void TovraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& midiMessages, 
     midiBackend->processMidiEvents (&noteOff, 1, &midiMessages, intValueOf (*keyParam), intValueOf (*modeParam),
                                     chordDegrees, intValueOf (*portParam), floatValueOf (*pitchBendRangeParam),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
+}
+
+void TovraAudioProcessor::readChordDegrees (int* degrees) const
+{
+    for (int i = 0; i < 5; ++i)
+        degrees[i] = intValueOf (*chordParams[i]);
 }

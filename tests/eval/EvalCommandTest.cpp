@@ -1,4 +1,5 @@
 #include "EvalCommand.h"
+#include "KernelPath.h"
 #include "TemporaryHome.h"
 #include "TestSignals.h"
 
@@ -90,6 +91,38 @@ TEST(EvalCommand, WritesNotesAndRecordsAndReportsBadFiles)
         noteOns += r.find(",144,57,") != std::string::npos;
     EXPECT_EQ(noteOns, 1);  // the tone lasts to the end: one note-on, no note-off for it
     EXPECT_FALSE(outDir.getChildFile("corrupt.csv").exists());
+}
+
+// The tracker alone, with bends on: the same note, pitch-bend records, and the summary says what was
+// timed and on which kernel path.
+TEST(EvalCommand, TrackerAloneWithBendsNamesItsKernels)
+{
+    const tovra_test::TemporaryFolder scratch("tovra-eval-test");
+    const auto sine = scratch.path().getChildFile("sine.wav");
+    writeSineWav(sine, 220.0, 44100, 0.5);
+    const auto outDir = scratch.path().getChildFile("out");
+    const std::string kernels = kernelPathName(activeKernelPath());
+
+    std::string out, err;
+    ASSERT_EQ(run({ "--out", outDir.getFullPathName().toStdString(), "--records", "--tracker", "--bends",
+                    sine.getFullPathName().toStdString() },
+                  out, err),
+              0)
+        << err;
+    EXPECT_NE(out.find("s CPU in the tracker"), std::string::npos) << out;
+    EXPECT_NE(out.find(", kernels " + kernels), std::string::npos) << out;
+    int noteOns = 0, bends = 0;
+    for (const auto& r : lines(outDir.getChildFile("sine.records.csv")))
+    {
+        noteOns += r.find(",144,57,") != std::string::npos;
+        bends += r.find(",224,") != std::string::npos;
+    }
+    EXPECT_EQ(noteOns, 1);
+    EXPECT_GT(bends, 5);
+
+    ASSERT_EQ(run({ "--out", outDir.getFullPathName().toStdString(), "--json", sine.getFullPathName().toStdString() }, out, err), 0);
+    EXPECT_NE(out.find("\"kernels\": \"" + kernels + "\""), std::string::npos) << out;
+    EXPECT_NE(out.find("\"timed\": \"processor\""), std::string::npos) << out;
 }
 
 TEST(EvalCommand, UsageErrors)

@@ -1,10 +1,11 @@
 // Hosts that call the processor in odd ways: preparation again while a note sounds, blocks of any length,
 // buffers with fewer channels than the buses, a block after releaseResources, state and presets saved
-// and loaded while audio runs. Nothing crashes, no note hangs, nothing is written outside the buffer.
+// and loaded while audio runs, bypass while notes sound. Nothing crashes, no note hangs, nothing is written outside the buffer.
 #include "MidiNoteLedger.h"
 #include "ProcessorFixture.h"
 
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -77,7 +78,19 @@ protected:
             done += n;
 
             juce::MidiBuffer midi;
-            processor->processBlock (guarded.buffer, midi);
+            if (bypass)
+            {
+                juce::AudioBuffer<float> input;
+                input.makeCopyOf (guarded.buffer);
+                processor->processBlockBypassed (guarded.buffer, midi);
+                for (int ch = 0; ch < channels; ++ch)
+                    ASSERT_EQ (std::memcmp (guarded.buffer.getReadPointer (ch), input.getReadPointer (ch), sizeof (float) * (size_t) n), 0)
+                        << "bypassed, yet the input did not pass through unchanged";
+            }
+            else
+            {
+                processor->processBlock (guarded.buffer, midi);
+            }
             ledger.add (midi, n);
             ASSERT_TRUE (guarded.guardsIntact()) << "written outside a block of " << n << " samples, " << channels << " channels";
             ASSERT_TRUE (allFinite (guarded.buffer));
@@ -95,8 +108,17 @@ protected:
         EXPECT_TRUE (ledger.problems.empty()) << ledger.problems.front();
     }
 
+    int activeSamplerVoices() const
+    {
+        int active = 0;
+        for (int i = 0; i < processor->samplerEngine->synth->getNumVoices(); ++i)
+            active += processor->samplerEngine->synth->getVoice (i)->isVoiceActive() ? 1 : 0;
+        return active;
+    }
+
     tovra_test::MidiNoteLedger ledger;
     long long phase = 0;
+    bool bypass = false; // run() hands its blocks to the processor as a host's bypass does
 };
 
 TEST_F (HostAbuseTest, PreparedAgainWhileANoteSounds)
@@ -267,5 +289,48 @@ TEST_F (HostAbuseTest, ANoteTheTrackerForgotEndsInTheRest)
     ASSERT_GT (ledger.noteOnCount, 0);
 
     run (0.0, 0.4, 44100.0, 128);
+    expectCleanLedger();
+}
+
+// A host's bypass while a note and its chord note sound, in blocks of the prepared length, of one sample
+// and longer than prepared; toggled before every block; and before any preparation. The input passes
+// through unchanged, nothing starts, and every note ends at once, in the internal instrument too.
+TEST_F (HostAbuseTest, BypassedWhileNotesSound)
+{
+    bypass = true;
+    run (220.0, 0.05, 44100.0, 128);
+    bypass = false;
+    EXPECT_EQ (ledger.noteOnCount, 0);
+
+    prepare (44100.0, 128);
+    setParam (processor->chordParams[0], 3);
+    for (int blockLength : { 128, 1, 4096 })
+    {
+        SCOPED_TRACE ("bypassed in blocks of " + std::to_string (blockLength));
+        run (220.0, 0.3, 44100.0, 128);
+        ASSERT_EQ (ledger.soundingNotes(), 2);
+        ASSERT_GT (activeSamplerVoices(), 0);
+
+        const auto noteOns = ledger.noteOnCount;
+        bypass = true;
+        run (220.0, 0.2, 44100.0, blockLength);
+        run (329.63, 0.2, 44100.0, blockLength);
+        bypass = false;
+        EXPECT_EQ (ledger.soundingNotes(), 0) << "a note hangs";
+        EXPECT_EQ (ledger.noteOnCount, noteOns) << "a note started while bypassed";
+        EXPECT_EQ (activeSamplerVoices(), 0) << "the internal instrument still plays";
+
+        run (0.0, 0.3, 44100.0, 128);
+    }
+
+    run (220.0, 1.0, 44100.0, [this] { bypass = ! bypass; return 128; });
+    bypass = false;
+    run (0.0, 0.3, 44100.0, 128);
+    EXPECT_EQ (ledger.soundingNotes(), 0) << "a note hangs after toggling";
+
+    const auto since = ledger.now();
+    run (220.0, 0.3, 44100.0, 128);
+    run (0.0, 0.5, 44100.0, 128);
+    EXPECT_TRUE (ledger.hasNoteOnSince (since, 57)) << "no note tracked after the bypass";
     expectCleanLedger();
 }

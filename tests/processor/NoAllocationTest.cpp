@@ -1,5 +1,5 @@
 // processBlock allocates nothing: not while tracking notes, sending them, playing the piano with reverb,
-// nor for a block longer than prepared.
+// nor for a block longer than prepared; nor does a bypassed block, which ends the notes.
 #include "AllocationCounter.h"
 #include "ProcessorFixture.h"
 
@@ -120,5 +120,37 @@ TEST_F (ProcessorTest, OversizedBlockDoesNotAllocate)
         processor->processBlock (buffer, midi);
         allocations += counter.count();
     }
+    EXPECT_EQ (allocations, 0u);
+}
+
+TEST_F (ProcessorTest, BypassedBlocksDoNotAllocate)
+{
+    prepare (44100.0, 128);
+    setParam (processor->chordParams[0], 3);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    midi.ensureSize (hostMidiBytes);
+
+    int noteOffs = 0;
+    std::size_t allocations = 0;
+    for (int block = 0; block < 200; ++block)
+    {
+        fillSine (buffer, 0, 220.0, 0.5f, 44100.0, block * 128);
+        buffer.copyFrom (1, 0, buffer, 0, 0, 128);
+        midi.clear();
+        if (block < 100)
+        {
+            processor->processBlock (buffer, midi);
+            continue;
+        }
+        {
+            AllocationCounter counter;
+            processor->processBlockBypassed (buffer, midi);
+            allocations += counter.count();
+        }
+        for (const auto m : midi)
+            noteOffs += m.getMessage().isNoteOff() ? 1 : 0;
+    }
+    EXPECT_EQ (noteOffs, 2);
     EXPECT_EQ (allocations, 0u);
 }

@@ -1,3 +1,4 @@
+#include "KernelPathsForTests.h"
 #include "TrackerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,15 +53,16 @@ std::vector<float> makeFixture(const GoldenCase& c)
 }
 }  // namespace
 
-class GoldenRecords : public ::testing::TestWithParam<GoldenCase>
+// Every case on every kernel path this machine runs.
+class GoldenRecords : public ::testing::TestWithParam<std::tuple<GoldenCase, KernelPath>>
 {
 };
 
 TEST_P(GoldenRecords, StreamIsUnchanged)
 {
-    const GoldenCase& c = GetParam();
+    const GoldenCase& c = std::get<0>(GetParam());
     const auto signal = makeFixture(c);
-    PitchTracker tracker(c.rate);
+    PitchTracker tracker(c.rate, std::get<1>(GetParam()));
     tracker.bendsEnabled = c.bends;
     tracker.legatoEnabled = c.legato;
     const auto records = runTracker(tracker, signal, 1);
@@ -71,9 +73,13 @@ TEST_P(GoldenRecords, StreamIsUnchanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenRecords,
-                         ::testing::Values(GoldenCase { "PluckedPlain44100", 44100, false, false, 0, 21, 0xa69e8d15f6ceab1eull },
-                                           GoldenCase { "PluckedBendsLegato48000", 48000, true, true, 0, 185, 0x3b8dd0223f0b72c0ull },
-                                           GoldenCase { "PluckedLegato44100", 44100, false, true, 0, 62, 0xa638c11b393cf23aull },
-                                           GoldenCase { "GlideBends44100", 44100, true, false, 1, 117, 0x8f7ab6df7db60d4full },
-                                           GoldenCase { "GlideLegato48000", 48000, false, true, 1, 8, 0x9c0250e7f750ff17ull }),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(
+                             ::testing::Values(GoldenCase { "PluckedPlain44100", 44100, false, false, 0, 21, 0xa69e8d15f6ceab1eull },
+                                               GoldenCase { "PluckedBendsLegato48000", 48000, true, true, 0, 185, 0x3b8dd0223f0b72c0ull },
+                                               GoldenCase { "PluckedLegato44100", 44100, false, true, 0, 62, 0xa638c11b393cf23aull },
+                                               GoldenCase { "GlideBends44100", 44100, true, false, 1, 117, 0x8f7ab6df7db60d4full },
+                                               GoldenCase { "GlideLegato48000", 48000, false, true, 1, 8, 0x9c0250e7f750ff17ull }),
+                             ::testing::ValuesIn(kernelPathsOfThisMachine())),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + kernelPathName(std::get<1>(info.param));
+                         });

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Shared helpers of the tracker tests: a block runner and its records. The signals come from TestSignals.h.
@@ -13,6 +14,7 @@ using tovra_test::append;
 using tovra_test::glide;
 using tovra_test::noteFrequency;
 using tovra_test::parabolicGlide;
+using tovra_test::pseudoRandom;
 using tovra_test::pluckedPhrase;
 using tovra_test::silence;
 using tovra_test::sineTone;
@@ -42,6 +44,7 @@ inline std::vector<TimedRecord> runTracker(PitchTracker& tracker, const std::vec
     }
     return out;
 }
+
 
 inline std::vector<TimedRecord> noteOns(const std::vector<TimedRecord>& records)
 {

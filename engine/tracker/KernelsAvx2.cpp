@@ -1,0 +1,419 @@
+#include "TrackerKernels.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include "CorrelationBound.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+// The AVX2 forms: 8 lanes, each doing exactly the operations of the plain loop for one output. Lane masks
+// are vectors of all-ones or zero lanes.
+
+#define TOVRA_AVX2 __attribute__((target("avx2,bmi2")))
+#define TOVRA_AVX2_INLINE __attribute__((target("avx2,bmi2"), always_inline)) inline
+
+namespace
+{
+// Lanes from..to-1 of 8 set.
+TOVRA_AVX2_INLINE __m256i laneRange(int from, int to)
+{
+    const __m256i iota = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(from), iota),
+                               _mm256_cmpgt_epi32(_mm256_set1_epi32(to), iota));
+}
+
+TOVRA_AVX2_INLINE float horizontalMax(__m256 v)
+{
+    __m128 m = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    m = _mm_max_ps(m, _mm_movehl_ps(m, m));
+    m = _mm_max_ss(m, _mm_shuffle_ps(m, m, 1));
+    return _mm_cvtss_f32(m);
+}
+
+TOVRA_AVX2_INLINE int horizontalMin(__m256i v)
+{
+    __m128i m = _mm_min_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+    m = _mm_min_epi32(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(m);
+}
+
+// ---- correlation bank ------------------------------------------------------------------------------
+
+// r[k] lane j becomes r[j] lane k.
+TOVRA_AVX2_INLINE void transpose8(__m256 (&r)[8])
+{
+    __m256 t[8], u[8];
+    for (int i = 0; i < 4; ++i)
+    {
+        t[2 * i] = _mm256_unpacklo_ps(r[2 * i], r[2 * i + 1]);
+        t[2 * i + 1] = _mm256_unpackhi_ps(r[2 * i], r[2 * i + 1]);
+    }
+    for (int g = 0; g < 2; ++g)
+    {
+        u[4 * g] = _mm256_shuffle_ps(t[4 * g], t[4 * g + 2], 0x44);
+        u[4 * g + 1] = _mm256_shuffle_ps(t[4 * g], t[4 * g + 2], 0xEE);
+        u[4 * g + 2] = _mm256_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0x44);
+        u[4 * g + 3] = _mm256_shuffle_ps(t[4 * g + 1], t[4 * g + 3], 0xEE);
+    }
+    for (int c = 0; c < 4; ++c)
+    {
+        r[c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x20);
+        r[4 + c] = _mm256_permute2f128_ps(u[c], u[4 + c], 0x31);
+    }
+}
+
+// As the AVX-512 form: per group of 8 lags and 8 samples, products with time along the lanes, turned so
+// that the lags lie along the lanes, then added sample by sample.
+TOVRA_AVX2 void accumulateBlockAvx2(float* sums, const int* lags, const float* h, int count, float* sumsAfter) noexcept
+{
+    for (int group = 0; group < 8; ++group)
+    {
+        const int lagsInGroup = group < 7 ? 8 : 6;
+        const __m256i lanes = laneRange(0, lagsInGroup);
+        __m256 sum = _mm256_maskload_ps(sums + 8 * group, lanes);
+        for (int first = 0; first < count; first += 8)
+        {
+            const __m256 samples = _mm256_loadu_ps(h + first);
+            __m256 rows[8];
+            for (int k = 0; k < 8; ++k)
+                rows[k] = k < lagsInGroup ? _mm256_mul_ps(samples, _mm256_loadu_ps(h + first - lags[8 * group + k]))
+                                          : _mm256_setzero_ps();
+            transpose8(rows);
+            const int inHalf = std::min(8, count - first);
+            for (int j = 0; j < inHalf; ++j)
+            {
+                sum = _mm256_add_ps(sum, rows[j]);
+                _mm256_storeu_ps(sumsAfter + TrackerKernels::kSumsStride * (first + j) + 8 * group, sum);
+            }
+        }
+        _mm256_maskstore_ps(sums + 8 * group, lanes, sum);
+    }
+}
+
+// As the AVX-512 form: peak masks, the hint taken when no peak lies above it, else a max reduction.
+TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value, int& index) noexcept
+{
+    // Quickest: the hint is positive and every other sum lies below it (then it is the only maximum).
+    if (hint >= 1 && hint <= 60 && sums[hint] > 0.0f)
+    {
+        const __m256 v = _mm256_set1_ps(sums[hint]);
+        std::uint64_t notBelow = 0;
+        for (int j = 0; j < 8; ++j)
+        {
+            const __m256i lanes = laneRange(0, j < 7 ? 8 : 6);
+            const __m256 hit = _mm256_and_ps(_mm256_castsi256_ps(lanes),
+                                             _mm256_cmp_ps(_mm256_maskload_ps(sums + 8 * j, lanes), v, _CMP_NLT_UQ));
+            notBelow |= static_cast<std::uint64_t>(_mm256_movemask_ps(hit)) << (8 * j);
+        }
+        if (notBelow == std::uint64_t { 1 } << hint)
+        {
+            value = sums[hint];
+            index = hint;
+            return;
+        }
+    }
+    const __m256 none = _mm256_set1_ps(-1000000.0f);
+    const __m256 zero = _mm256_setzero_ps();
+    __m256 values[8];
+    __m256 peaks[8];
+    std::uint64_t peakBits = 0;
+    for (int j = 0; j < 8; ++j)
+    {
+        // Positions 1..60 only, and no read outside the 62 sums.
+        const __m256i inner = laneRange(j == 0 ? 1 : 0, j < 7 ? 8 : 5);
+        const __m256 c = _mm256_maskload_ps(sums + 8 * j, inner);
+        const __m256 before = _mm256_maskload_ps(sums + 8 * j - 1, inner);
+        const __m256 after = _mm256_maskload_ps(sums + 8 * j + 1, inner);
+        peaks[j] = _mm256_and_ps(
+            _mm256_and_ps(_mm256_castsi256_ps(inner), _mm256_cmp_ps(c, zero, _CMP_GT_OQ)),
+            _mm256_and_ps(_mm256_cmp_ps(c, before, _CMP_GT_OQ), _mm256_cmp_ps(c, after, _CMP_GT_OQ)));
+        values[j] = c;
+        peakBits |= static_cast<std::uint64_t>(_mm256_movemask_ps(peaks[j])) << (8 * j);
+    }
+    if (hint >= 1 && hint <= 60 && ((peakBits >> hint) & 1u) != 0)
+    {
+        const __m256 v = _mm256_set1_ps(sums[hint]);
+        std::uint64_t above = 0, level = 0;
+        for (int j = 0; j < 8; ++j)
+        {
+            above |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_GT_OQ)))) << (8 * j);
+            level |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_EQ_OQ)))) << (8 * j);
+        }
+        if (above == 0 && (level & ((std::uint64_t { 1 } << hint) - 1u)) == 0)
+        {
+            value = sums[hint];
+            index = hint;
+            return;
+        }
+    }
+    __m256 greatest = none;
+    __m256 candidates[8];
+    for (int j = 0; j < 8; ++j)
+    {
+        candidates[j] = _mm256_blendv_ps(none, values[j], peaks[j]);
+        greatest = _mm256_max_ps(greatest, candidates[j]);
+    }
+    const float top = horizontalMax(greatest);
+    value = -1000000.0f;
+    index = 0;
+    if (!(top > -1000000.0f))
+        return;
+    const __m256 target = _mm256_set1_ps(top);
+    std::uint64_t holding = 0;
+    for (int j = 0; j < 8; ++j)
+    {
+        const __m256 equal = _mm256_and_ps(peaks[j], _mm256_cmp_ps(candidates[j], target, _CMP_EQ_OQ));
+        holding |= static_cast<std::uint64_t>(_mm256_movemask_ps(equal)) << (8 * j);
+    }
+    index = __builtin_ctzll(holding);
+    value = sums[index];  // the first of equal values, with its own bits
+}
+
+// ---- fine search -----------------------------------------------------------------------------------
+
+// As the AVX-512 form, with 8 lanes per step and steps on lags that are multiples of 8.
+struct LaneBest
+{
+    __m256 value;
+    __m256i lag;
+};
+
+template <bool knownValid, bool partial>
+TOVRA_AVX2_INLINE void updateStep(int lag, __m256i active, const float* x, int* count, float* sumProducts,
+                                  float* sumSquares, float* out, __m256 newest, LaneBest& lanes, __m256i& counting)
+{
+    const __m256i lags = _mm256_add_epi32(_mm256_set1_epi32(lag), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 activeLanes = _mm256_castsi256_ps(active);
+
+    const __m256 delayed = partial ? _mm256_maskload_ps(x + lag, active) : _mm256_loadu_ps(x + lag);
+    const __m256 leaving = partial ? _mm256_maskload_ps(x + lag + 1, active) : _mm256_loadu_ps(x + lag + 1);
+    // x[2L + 1] for the 8 lags: the even elements of x[2 lag + 1 .. 2 lag + 16].
+    const __m256 evens = _mm256_shuffle_ps(_mm256_loadu_ps(x + 2 * lag + 1), _mm256_loadu_ps(x + 2 * lag + 9),
+                                           _MM_SHUFFLE(2, 0, 2, 0));
+    const __m256 leavingDelayed =
+        _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(evens), _MM_SHUFFLE(3, 1, 2, 0)));
+
+    const __m256i c = knownValid ? _mm256_setzero_si256()
+                                 : partial ? _mm256_maskload_epi32(count + lag, active)
+                                           : _mm256_load_si256(reinterpret_cast<const __m256i*>(count + lag));
+    const __m256 valid = knownValid ? activeLanes
+                                    : _mm256_and_ps(activeLanes, _mm256_castsi256_ps(_mm256_cmpgt_epi32(c, lags)));
+
+    const __m256 oldProducts = partial ? _mm256_maskload_ps(sumProducts + lag, active) : _mm256_load_ps(sumProducts + lag);
+    const __m256 oldSquares = partial ? _mm256_maskload_ps(sumSquares + lag, active) : _mm256_load_ps(sumSquares + lag);
+    __m256 p = _mm256_add_ps(oldProducts, _mm256_mul_ps(newest, delayed));
+    __m256 s = _mm256_add_ps(oldSquares, _mm256_mul_ps(delayed, delayed));
+    const __m256 slidProducts = _mm256_sub_ps(p, _mm256_mul_ps(leaving, leavingDelayed));
+    const __m256 slidSquares = _mm256_sub_ps(s, _mm256_mul_ps(leavingDelayed, leavingDelayed));
+    p = knownValid ? slidProducts : _mm256_blendv_ps(p, slidProducts, valid);
+    s = knownValid ? slidSquares : _mm256_blendv_ps(s, slidSquares, valid);
+    const __m256 correlation = _mm256_div_ps(_mm256_sub_ps(p, s), s);
+    if (knownValid && !partial)
+    {
+        _mm256_store_ps(sumProducts + lag, p);
+        _mm256_store_ps(sumSquares + lag, s);
+        _mm256_storeu_ps(out + lag, correlation);
+    }
+    else
+    {
+        _mm256_maskstore_ps(sumProducts + lag, active, p);
+        _mm256_maskstore_ps(sumSquares + lag, active, s);
+        _mm256_maskstore_ps(out + lag, _mm256_castps_si256(valid), correlation);
+    }
+    if (!knownValid)
+    {
+        const __m256i notYet = _mm256_andnot_si256(_mm256_castps_si256(valid), active);
+        _mm256_maskstore_epi32(count + lag, notYet, _mm256_add_epi32(c, _mm256_set1_epi32(1)));
+        counting = _mm256_or_si256(counting, notYet);
+    }
+    const __m256 greater = _mm256_and_ps(valid, _mm256_cmp_ps(correlation, lanes.value, _CMP_GT_OQ));
+    lanes.value = _mm256_blendv_ps(lanes.value, correlation, greater);
+    lanes.lag = _mm256_castps_si256(
+        _mm256_blendv_ps(_mm256_castsi256_ps(lanes.lag), _mm256_castsi256_ps(lags), greater));
+}
+
+template <bool knownValid>
+TOVRA_AVX2 bool updateAndSearchRun(int firstLag, int endLag, const float* x, int* count, float* sumProducts,
+                                   float* sumSquares, float* out, float& best, int& bestLag)
+{
+    const __m256 newest = _mm256_set1_ps(x[0]);
+    LaneBest even { _mm256_set1_ps(best), _mm256_set1_epi32(-1) };
+    LaneBest odd = even;
+    __m256i counting = _mm256_setzero_si256();
+
+    int lag = firstLag & ~7;
+    if (lag < firstLag)
+    {
+        updateStep<knownValid, true>(lag, laneRange(firstLag - lag, endLag - lag), x, count, sumProducts, sumSquares, out,
+                                     newest, odd, counting);
+        lag += 8;
+    }
+    const __m256i all = _mm256_set1_epi32(-1);
+    for (; lag + 16 <= endLag; lag += 16)
+    {
+        updateStep<knownValid, false>(lag, all, x, count, sumProducts, sumSquares, out, newest, even, counting);
+        updateStep<knownValid, false>(lag + 8, all, x, count, sumProducts, sumSquares, out, newest, odd, counting);
+    }
+    for (; lag < endLag; lag += 8)
+        updateStep<knownValid, true>(lag, laneRange(0, endLag - lag), x, count, sumProducts, sumSquares, out, newest,
+                                     even, counting);
+
+    // Merge: the greatest value, then the lowest lag holding it (lanes that never moved hold `best`).
+    const float greatest = horizontalMax(_mm256_max_ps(even.value, odd.value));
+    if (greatest > best)
+    {
+        const __m256 target = _mm256_set1_ps(greatest);
+        const __m256i none = _mm256_set1_epi32(INT_MAX);
+        const __m256i fromEven = _mm256_castps_si256(_mm256_blendv_ps(
+            _mm256_castsi256_ps(none), _mm256_castsi256_ps(even.lag), _mm256_cmp_ps(even.value, target, _CMP_EQ_OQ)));
+        const __m256i fromOdd = _mm256_castps_si256(_mm256_blendv_ps(
+            _mm256_castsi256_ps(none), _mm256_castsi256_ps(odd.lag), _mm256_cmp_ps(odd.value, target, _CMP_EQ_OQ)));
+        bestLag = horizontalMin(_mm256_min_epi32(fromEven, fromOdd));
+        best = out[bestLag];  // the first of equal values, with its own bits
+    }
+    return _mm256_testz_si256(counting, counting) != 0;
+}
+
+bool updateAndSearchAvx2(int firstLag, int endLag, const float* x, int* count, float* sumProducts, float* sumSquares,
+                         float* out, float& best, int& bestLag, bool knownValid) noexcept
+{
+    return knownValid ? updateAndSearchRun<true>(firstLag, endLag, x, count, sumProducts, sumSquares, out, best, bestLag)
+                      : updateAndSearchRun<false>(firstLag, endLag, x, count, sumProducts, sumSquares, out, best, bestLag);
+}
+
+// As the AVX-512 form: several samples per step of 8 lags, sums in registers, per-sample lane maxima.
+template <int count, bool partial>
+TOVRA_AVX2_INLINE void followStep(int lag, __m256i active, const float* x, float* sumProducts, float* sumSquares,
+                                  float* out, LaneBest (&lanes)[count])
+{
+    const __m256i lags = _mm256_add_epi32(_mm256_set1_epi32(lag), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256 activeLanes = _mm256_castsi256_ps(active);
+
+    __m256 p = partial ? _mm256_maskload_ps(sumProducts + lag, active) : _mm256_load_ps(sumProducts + lag);
+    __m256 s = partial ? _mm256_maskload_ps(sumSquares + lag, active) : _mm256_load_ps(sumSquares + lag);
+    __m256 leaving = partial ? _mm256_maskload_ps(x + count + lag, active)  // x[L + 1] of the oldest sample's view
+                             : _mm256_loadu_ps(x + count + lag);
+    __m256 r = _mm256_setzero_ps();
+    for (int j = 0; j < count; ++j)
+    {
+        const float* view = x + (count - 1 - j);  // the newest-first view at sample j
+        const __m256 delayed = partial ? _mm256_maskload_ps(view + lag, active) : _mm256_loadu_ps(view + lag);
+        const __m256 evens = _mm256_shuffle_ps(_mm256_loadu_ps(view + 2 * lag + 1), _mm256_loadu_ps(view + 2 * lag + 9),
+                                               _MM_SHUFFLE(2, 0, 2, 0));
+        const __m256 leavingDelayed =
+            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(evens), _MM_SHUFFLE(3, 1, 2, 0)));
+        p = _mm256_add_ps(p, _mm256_mul_ps(_mm256_broadcast_ss(view), delayed));
+        s = _mm256_add_ps(s, _mm256_mul_ps(delayed, delayed));
+        p = _mm256_sub_ps(p, _mm256_mul_ps(leaving, leavingDelayed));
+        s = _mm256_sub_ps(s, _mm256_mul_ps(leavingDelayed, leavingDelayed));
+        r = _mm256_div_ps(_mm256_sub_ps(p, s), s);
+        const __m256 greater = _mm256_and_ps(activeLanes, _mm256_cmp_ps(r, lanes[j].value, _CMP_GT_OQ));
+        lanes[j].value = _mm256_blendv_ps(lanes[j].value, r, greater);
+        lanes[j].lag = _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(lanes[j].lag), _mm256_castsi256_ps(lags), greater));
+        leaving = delayed;  // the next sample's x[L + 1] is this one's x[L]
+    }
+    if (partial)
+    {
+        _mm256_maskstore_ps(sumProducts + lag, active, p);
+        _mm256_maskstore_ps(sumSquares + lag, active, s);
+        _mm256_maskstore_ps(out + lag, active, r);
+    }
+    else
+    {
+        _mm256_store_ps(sumProducts + lag, p);
+        _mm256_store_ps(sumSquares + lag, s);
+        _mm256_storeu_ps(out + lag, r);
+    }
+}
+
+template <int count>
+TOVRA_AVX2 void followRun(int firstLag, int endLag, const float* x, float* sumProducts, float* sumSquares, float* out,
+                          float startBest, int startLag, float* best, int* bestLag)
+{
+    LaneBest lanes[count];
+    for (int j = 0; j < count; ++j)
+        lanes[j] = { _mm256_set1_ps(startBest), _mm256_set1_epi32(-1) };
+    int lag = firstLag & ~7;
+    if (lag < firstLag)
+    {
+        followStep<count, true>(lag, laneRange(firstLag - lag, endLag - lag), x, sumProducts, sumSquares, out, lanes);
+        lag += 8;
+    }
+    const __m256i all = _mm256_set1_epi32(-1);
+    for (; lag + 8 <= endLag; lag += 8)
+        followStep<count, false>(lag, all, x, sumProducts, sumSquares, out, lanes);
+    if (lag < endLag)
+        followStep<count, true>(lag, laneRange(0, endLag - lag), x, sumProducts, sumSquares, out, lanes);
+
+    // Per sample: the greatest value, then the lowest lag holding it, with that lane's own bits.
+    for (int j = 0; j < count; ++j)
+    {
+        best[j] = startBest;
+        bestLag[j] = startLag;
+        const float greatest = horizontalMax(lanes[j].value);
+        if (!(greatest > startBest))
+            continue;
+        const __m256 holding = _mm256_cmp_ps(lanes[j].value, _mm256_set1_ps(greatest), _CMP_EQ_OQ);
+        const __m256i candidates = _mm256_castps_si256(
+            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(INT_MAX)), _mm256_castsi256_ps(lanes[j].lag), holding));
+        const int lowest = horizontalMin(candidates);
+        const int lane = __builtin_ctz(static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(candidates, _mm256_set1_epi32(lowest))))));
+        float values[8];
+        _mm256_storeu_ps(values, lanes[j].value);
+        bestLag[j] = lowest;
+        best[j] = values[lane];
+    }
+}
+
+void followBlockAvx2(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
+                     float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
+{
+    switch (count)
+    {
+        case 1: return followRun<1>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+        case 2: return followRun<2>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+        case 3: return followRun<3>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+        default: return followRun<4>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+    }
+}
+
+// ---- history correlation ---------------------------------------------------------------------------
+
+TOVRA_AVX2 bool correlationSurelyOutsideAvx2(const float* older, const float* newer, int length, double low,
+                                             double high) noexcept
+{
+    if (length < 1)
+        return false;
+    const __m256 signBit = _mm256_set1_ps(-0.0f);
+    __m256 p = _mm256_setzero_ps(), m = _mm256_setzero_ps(), e = _mm256_setzero_ps();
+    for (int k = 0; k < length; k += 8)
+    {
+        const __m256i active = laneRange(0, length - k);
+        const __m256 a = _mm256_maskload_ps(older + k, active);
+        const __m256 b = _mm256_maskload_ps(newer + k, active);
+        const __m256 ab = _mm256_mul_ps(a, b);
+        p = _mm256_add_ps(p, ab);
+        m = _mm256_add_ps(m, _mm256_andnot_ps(signBit, ab));
+        e = _mm256_add_ps(e, _mm256_mul_ps(b, b));
+    }
+    float lanes[3][8];
+    _mm256_storeu_ps(lanes[0], p);
+    _mm256_storeu_ps(lanes[1], m);
+    _mm256_storeu_ps(lanes[2], e);
+    float totals[3] = { 0.0f, 0.0f, 0.0f };
+    for (int s = 0; s < 3; ++s)
+        for (float v : lanes[s])
+            totals[s] += v;
+    return correlationSurelyOutsideFromSums(totals[0], totals[1], totals[2], length, low, high);
+}
+}  // namespace
+
+const TrackerKernels kAvx2Kernels = { KernelPath::Avx2, accumulateBlockAvx2, findBestLocalPeakAvx2, updateAndSearchAvx2,
+                                      followBlockAvx2, correlationSurelyOutsideAvx2 };
+#endif
