@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The sample loop of PitchTracker (the rest of the class is in PitchTracker.cpp).
@@ -32,6 +34,34 @@ float usableSample(float v)
 {
     const float limited = v > kInputLimit ? kInputLimit : v < -kInputLimit ? -kInputLimit : v;
     return std::fabs(v) <= std::numeric_limits<float>::max() ? limited : 0.0f;  // false for NaN
+}
+}  // namespace
+
+namespace
+{
+// The states of both input filters, compared bit for bit (a fixed point is one whose bits stay).
+struct FilterState
+{
+    double z[4];
+
+    bool sameBits(const FilterState& other) const noexcept { return std::memcmp(z, other.z, sizeof(z)) == 0; }
+};
+
+// The last index from k on (k included, end excluded) up to which every sample has the bits of samples[k].
+int sameBitsUntil(const float* samples, int k, int end) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, samples + k, sizeof(bits));
+    int last = k;
+    while (last + 1 < end)
+    {
+        std::uint32_t next = 0;
+        std::memcpy(&next, samples + last + 1, sizeof(next));
+        if (next != bits)
+            break;
+        ++last;
+    }
+    return last;
 }
 }  // namespace
 
@@ -161,9 +191,10 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
     const int start = k;
     for (; k < end; ++k)
     {
-        if (filtering)
-            filteredChunk[k] = second.process(first.process(clean[k]));
         const float x = clean[k];
+        const FilterState before { first.z1, first.z2, second.z1, second.z2 };
+        if (filtering)
+            filteredChunk[k] = second.process(first.process(x));
         const float magnitude = std::fabs(x);
         ++c.sinceOnset;
         ++c.sinceNoteOff;
@@ -191,6 +222,37 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
         else if (silent || magnitude > reattackLevel)
         {
             return k;
+        }
+
+        // Digital silence: once a zero leaves both filter states as they were (their decay ends in a fixed
+        // point of denormals, which cost several times a normal sample), every following sample with the
+        // same bits gives the same output and state. Such a run is counted in steps of whole level blocks.
+        if (filtering && x == 0.0f && before.sameBits(FilterState { first.z1, first.z2, second.z1, second.z2 }))
+        {
+            const int last = sameBitsUntil(clean, k, end);
+            std::fill(filteredChunk + k + 1, filteredChunk + last + 1, filteredChunk[k]);
+            while (k < last)
+            {
+                // A zero magnitude changes neither the level sum nor the running peak, fires no onset (the onset
+                // level is above 0) and no re-attack; only the end of a level block can release a held note.
+                const int step = std::min(last - k, levelBlock - c.levelPhase);
+                k += step;
+                c.sinceOnset += step;
+                c.sinceNoteOff += step;
+                c.levelPhase += step;
+                if (c.levelPhase == levelBlock)
+                {
+                    c.levelPhase = 0;
+                    c.block = c.running;
+                    c.running = 0.0f;
+                    if (!waiting)
+                    {
+                        releaseTestsFor(c.block);
+                        if (silent || magnitude > reattackLevel)
+                            return k;
+                    }
+                }
+            }
         }
     }
     if (waiting && k > start)
