@@ -33,6 +33,7 @@ PitchTracker::PitchTracker(int rate, KernelPath path)
       fineCorrelations(maxLag),
       inputRing(std::make_unique<FloatRingBuffer>(8 * maxLag)),
       recentInput(8 * maxLag),
+      followHistory(2 * maxLag + 64),
       inputFilter1(1000.0 / sampleRate, 0.707, 0.0),
       inputFilter2(1000.0 / sampleRate, 0.707, 0.0),
       bendSmoother(20.0 / sampleRate, 0.707, 0.0),

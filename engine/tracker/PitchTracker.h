@@ -2,6 +2,7 @@
 #include "AutocorrelationBank.h"
 #include "BiquadFilter.h"
 #include "FloatRingBuffer.h"
+#include "FollowHistory.h"
 #include "LagCorrelatorSet.h"
 #include "LagTable.h"
 #include "MidiEventRecord.h"
@@ -127,6 +128,7 @@ public:
     AlignedArray<float> fineCorrelations;  // last output of each correlator
     std::unique_ptr<FloatRingBuffer> inputRing;  // the filtered samples, 8 * maxLag slots
     RecentSamples recentInput;          // the same samples, newest first and contiguous, for the fine search
+    FollowHistory followHistory;        // the newest of them with their squares, for the batched fine search
     BiquadFilter inputFilter1;          // two 1 kHz low-pass sections in series on the input
     BiquadFilter inputFilter2;
     BiquadFilter bendSmoother;          // 20 Hz low-pass over the raw bend

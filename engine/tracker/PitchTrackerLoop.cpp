@@ -113,7 +113,10 @@ inline void PitchTracker::countSample(Counters& c, float magnitude) const noexce
 inline void PitchTracker::filterOne(const float* clean, ChunkFilter& f) noexcept
 {
     filteredChunk[f.end] = f.second.process(f.first.process(clean[f.end]));
+    const bool mirrored = state == TrackingBend && followHistory.syncedTo(recentInput.pushCount());
     recentInput.push(filteredChunk[f.end]);
+    if (mirrored)
+        followHistory.push(filteredChunk[f.end], recentInput.pushCount());
     ++f.end;
 }
 
@@ -278,9 +281,13 @@ PitchTracker::Follow PitchTracker::follow(const float* recent, int filteredAhead
     if (!lagCorrelators.allValid(firstLag, endLag))
         return followNote(recent);
     rows = std::min(TrackerKernels::kMaxFollow, filteredAhead);
-    // The view at the batch's last sample is rows - 1 samples newer.
-    lagCorrelators.followBlock(firstLag, endLag, recent - (rows - 1), rows, fineCorrelations.data(), -3.0f, firstLag,
-                               followBest, followBestLag);
+    // The view at the batch's last sample is rows - 1 samples newer; filteredAhead - rows samples are newer still.
+    const int age = filteredAhead - rows;
+    if (!followHistory.syncedTo(recentInput.pushCount()))
+        followHistory.assign(recentInput.newestFirst(), std::min(followHistory.size(), age + 2 * endLag + 48),
+                             recentInput.pushCount());
+    lagCorrelators.followBlock(firstLag, endLag, followHistory.viewAt(age), rows, -3.0f, firstLag, followBest,
+                               followBestLag);
     row = 1;
     const float raw = rawBend(followBestLag[0]);
     return bendFrom(followBest[0], raw, bendSmoother.process(raw));
