@@ -52,6 +52,12 @@ public:
         synced = pushCount;
     }
 
+    // push for values[0..count-1] in turn, the source having had `pushCount` pushes after the last.
+    void pushBlock(const float* newValues, int count, std::uint64_t pushCount) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            push(newValues[k], pushCount);
+    }
     bool syncedTo(std::uint64_t pushCount) const noexcept { return synced == pushCount; }
 
     // The view whose newest sample is `age` pushes before the newest (0..window-1).
