@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs the whole test suite through ctest. Tests may need a display and an audio server, and CI has
-# neither: a virtual X display and a JACK server on the dummy driver are started here when missing.
+# Runs the whole test suite through ctest; arguments after the build folder go to ctest. Tests may need a
+# display and an audio server, and CI has neither: a virtual X display and a JACK server on the dummy
+# driver are started here when missing.
 set -euo pipefail
 build="$1"
+shift
 
 cleanup() { [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null || true; }
 trap cleanup EXIT
@@ -14,7 +16,7 @@ if command -v jackd >/dev/null && ! jack_lsp >/dev/null 2>&1; then
     for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 
-ctest_cmd=(ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600)
+ctest_cmd=(ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
 
 if [ -z "${DISPLAY:-}" ]; then
     # No window manager runs there, so the atoms it would create are made first (and -noreset keeps them

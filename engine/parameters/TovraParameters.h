@@ -39,6 +39,20 @@ struct TovraParameters
     void addTo (juce::AudioProcessor& processor);
 };
 
-// Reading rules shared by every user of the parameters.
-inline int intValueOf (const juce::AudioParameterInt& p) { return p.get(); }
+// Reading rules shared by every user of the parameters. A host may set a parameter to any float, NaN
+// included, and JUCE keeps what that makes of it (NaN in a float parameter, an int far outside the range
+// in an int one): values are read back inside their range, NaN as the default.
+inline int intValueOf (const juce::AudioParameterInt& p)
+{
+    return juce::jlimit (p.getRange().getStart(), p.getRange().getEnd(), p.get());
+}
+
 inline bool boolValueOf (const juce::AudioParameterBool& p) { return p.get(); }
+
+inline float floatValueOf (const juce::AudioParameterFloat& p)
+{
+    const float v = p.get();
+    if (std::isnan (v))
+        return p.convertFrom0to1 (static_cast<const juce::AudioProcessorParameter&> (p).getDefaultValue());
+    return juce::jlimit (p.range.start, p.range.end, v);
+}

@@ -24,7 +24,9 @@ void descrambleSettingsText (const std::vector<uint32_t>& values, juce::String& 
         if (b != 0)
             bytes.push_back ((char) b);
     }
-    text += juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+    // A damaged file need not hold valid UTF-8, and JUCE's string functions read past the end of invalid
+    // UTF-8: such bytes are read as Windows-1252 instead, as JUCE reads any text file.
+    text += juce::String::createStringFromData (bytes.data(), (int) bytes.size());
 }
 
 juce::MemoryBlock recordsFromValues (const std::vector<uint32_t>& values)

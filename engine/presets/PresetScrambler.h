@@ -11,7 +11,8 @@ namespace PresetScrambler
 std::vector<uint32_t> scrambleSettingsText (const juce::String& text);
 
 // Appends to `text` the characters that `values` yield: the low byte of each value XOR its key byte,
-// taken as one byte of UTF-8. A zero byte yields nothing (the key position still advances).
+// taken as one byte of UTF-8 (bytes that are no valid UTF-8 all count as Windows-1252 text). A zero byte
+// yields nothing (the key position still advances).
 void descrambleSettingsText (const std::vector<uint32_t>& values, juce::String& text);
 
 // The file's bytes for the given values: 8 bytes per value, little-endian, upper half zero.

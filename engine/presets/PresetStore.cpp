@@ -2,6 +2,7 @@
 
 #include "PresetFiles.h"
 #include "PresetScrambler.h"
+#include "SafeXml.h"
 
 #include <charconv>
 #include <cmath>
@@ -141,8 +142,7 @@ juce::String settingsDocumentText (const juce::XmlElement& document)
 
 std::unique_ptr<juce::XmlElement> parseSettingsText (const juce::String& text)
 {
-    juce::XmlDocument parser (text);
-    return parser.getDocumentElement();
+    return SafeXml::parse (text);
 }
 
 void loadParameters (juce::AudioProcessor& processor, const juce::XmlElement& document)

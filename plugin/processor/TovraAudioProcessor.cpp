@@ -119,8 +119,8 @@ void TovraAudioProcessor::applySettings()
 
 void TovraAudioProcessor::copySettingsInto (PitchTracker& tracker) const
 {
-    tracker.confidenceThreshold = confidenceParam->get();
-    tracker.referenceLevel = gainParam->get();
+    tracker.confidenceThreshold = floatValueOf (*confidenceParam);
+    tracker.referenceLevel = floatValueOf (*gainParam);
     tracker.bendsEnabled = boolValueOf (*bendsParam);
     tracker.legatoEnabled = boolValueOf (*legatoParam);
     tracker.convFilterEnabled = boolValueOf (*convFilterParam);

@@ -167,7 +167,7 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
 
     midiBackend->processMidiEvents (trackerEvents.get(), (uint16_t) juce::jlimit (0, 65535, eventCount), &midiMessages,
                                     intValueOf (*keyParam), intValueOf (*modeParam), chordDegrees,
-                                    intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    intValueOf (*portParam), floatValueOf (*pitchBendRangeParam),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 
     // The tracker can forget a note it wrote: a second onset restarts the analysis, and when that ends
@@ -190,7 +190,13 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
             buffer.clear (ch, 0, n);
 
     if (synthSound != SamplerEngine::noInstrument && ! samplerEngine->disabled.load())
-        samplerEngine->renderBlock (buffer, midiMessages, n);
+    {
+        // The output bus's channels only: a buffer may carry more (input channels of a host's wider
+        // buffer), and their samples must not reach the instrument's stereo reverb. Up to 32 channels
+        // this view needs no allocation.
+        juce::AudioBuffer<float> outputs (buffer.getArrayOfWritePointers(), numOutputs, n);
+        samplerEngine->renderBlock (outputs, midiMessages, n);
+    }
 
 #if TOVRA_STANDALONE
     // The hosted instrument plays the same MIDI and replaces output channels 0 and 1 (channel 0 alone when
@@ -218,7 +224,7 @@ void TovraAudioProcessor::releaseSoundingNotes (juce::MidiBuffer& midiMessages, 
     noteOff.status = 0x80;
 
     midiBackend->processMidiEvents (&noteOff, 1, &midiMessages, intValueOf (*keyParam), intValueOf (*modeParam),
-                                    chordDegrees, intValueOf (*portParam), pitchBendRangeParam->get(),
+                                    chordDegrees, intValueOf (*portParam), floatValueOf (*pitchBendRangeParam),
                                     intValueOf (*velocityLimitParam), intValueOf (*transposeParam));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 /* Where the standalone program keeps its plug-in bookkeeping: next to the presets, in ~/Music/Tovra/.
    Paths follow $HOME, so they can be redirected (tests point HOME at a temporary folder).
@@ -15,4 +15,11 @@ namespace ExternalSynthFiles
 
     /** JUCE's dead-man's-pedal file: the plug-in being scanned, so that one that crashes is skipped. */
     juce::File deadMansPedalFile();
+
+    /** Replaces `list` (plug-ins and skipped files) with the list file's content. A file that is not a
+        readable list leaves `list` empty. */
+    void readKnownPluginList (juce::KnownPluginList& list);
+
+    /** Writes `list` to the list file as UTF-8 XML, replacing the file whole. */
+    void writeKnownPluginList (const juce::KnownPluginList& list);
 }

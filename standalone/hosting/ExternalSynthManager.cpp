@@ -91,13 +91,7 @@ void ExternalSynthManager::scanForPlugins()
     if (listFile.exists())
     {
         // A list that cannot be read starts empty; the scan below writes a fresh one.
-        if (auto xml = juce::XmlDocument::parse (listFile))
-            knownPlugins.recreateFromXml (*xml);
-        else
-        {
-            knownPlugins.clear();
-            knownPlugins.clearBlacklistedFiles();
-        }
+        ExternalSynthFiles::readKnownPluginList (knownPlugins);
     }
     else
     {
@@ -155,12 +149,7 @@ void ExternalSynthManager::run()
 
 void ExternalSynthManager::saveKnownPluginList()
 {
-    if (auto xml = knownPlugins.createXml())
-    {
-        juce::XmlElement::TextFormat format;
-        format.customEncoding = "UTF-8";
-        xml->writeTo (ExternalSynthFiles::knownPluginListFile(), format);
-    }
+    ExternalSynthFiles::writeKnownPluginList (knownPlugins);
 }
 
 //==============================================================================

@@ -141,6 +141,16 @@ TEST_F (PresetFormat, DescramblingEdgeCases)
     juce::String text = "x";
     PresetScrambler::descrambleSettingsText (values, text);
     EXPECT_EQ (text, "xABC");
+
+    // Bytes of a damaged file that are no valid UTF-8 (a lead byte without its continuation bytes at the
+    // end) still give a valid string, whose end every string function finds.
+    std::vector<uint32_t> broken;
+    for (const uint8_t b : { uint8_t ('<'), uint8_t (0xE9), uint8_t ('a'), uint8_t (0xF0) })
+        broken.push_back (b ^ fileKey[broken.size() % 6]);
+    juce::String brokenText;
+    PresetScrambler::descrambleSettingsText (broken, brokenText);
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (brokenText.toRawUTF8(), (int) brokenText.getNumBytesAsUTF8()));
+    EXPECT_EQ (brokenText.length(), 4);
 }
 
 TEST_F (PresetFormat, DocumentVariants)

@@ -1,6 +1,8 @@
 // The road of one block: channel pick, monitoring, input-through and silent sounds, peak, tracking.
 #include "ProcessorFixture.h"
 
+#include <limits>
+
 namespace
 {
 // A stereo block with a constant 0.5 on the left and -0.25 on the right.
@@ -94,6 +96,32 @@ TEST_F (ProcessorTest, MonoBusesTrackChannelZeroWhateverTheSwitchSays)
     processor->processBlock (buffer, midi);
     EXPECT_FLOAT_EQ (processor->inputPeak.load(), 0.75f);
     EXPECT_FLOAT_EQ (buffer.getSample (0, 3), -0.75f);
+}
+
+// A host may hand over more channels than the buses have. The extra channel (here loud, with a NaN)
+// neither sounds nor reaches the instrument's reverb, whose stereo mix would carry it into channel 0.
+TEST_F (ProcessorTest, ChannelsBeyondTheOutputBusStayOutOfTheInstrument)
+{
+    ASSERT_TRUE (processor->setChannelLayoutOfBus (true, 0, juce::AudioChannelSet::mono()));
+    ASSERT_TRUE (processor->setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::mono()));
+    prepare();
+    setParam (processor->synthSoundParam, 1);   // the cello, with its reverb
+    processor->applySettings();
+
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 50; ++block)
+    {
+        buffer.clear (0, 0, 128);
+        for (int i = 0; i < 128; ++i)
+            buffer.setSample (1, i, (i % 2 == 0 ? 0.9f : -0.9f));
+        buffer.setSample (1, 64, std::numeric_limits<float>::quiet_NaN());
+        midi.clear();
+        processor->processBlock (buffer, midi);
+        EXPECT_TRUE (midi.isEmpty());
+        for (int i = 0; i < 128; ++i)
+            ASSERT_EQ (buffer.getSample (0, i), 0.0f) << "block " << block << ", sample " << i;
+    }
 }
 
 TEST_F (ProcessorTest, SineInNoteOutOnChannelOneWithTheSamplerSounding)

@@ -1,7 +1,11 @@
 // processBlock allocates nothing: not while tracking notes, sending them, playing the piano with reverb,
 // nor for a block longer than prepared; nor does a bypassed block, which ends the notes.
-#include "CountingAllocator.h"
+#include "AllocationCounter.h"
 #include "ProcessorFixture.h"
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace
 {
@@ -9,11 +13,48 @@ namespace
 constexpr size_t hostMidiBytes = 2048;
 }
 
-TEST (CountingAllocatorSelfCheck, CountsThisThreadsAllocations)
+TEST (AllocationCounterSelfCheck, CountsThisThreadsAllocations)
 {
-    CountAllocations counter;
+    AllocationCounter counter;
     auto p = std::make_unique<std::vector<int>> (100);
-    EXPECT_EQ (CountAllocations::count(), 2u);
+    EXPECT_EQ (counter.count(), 2u);
+}
+
+// Hands a pointer through a volatile, so the compiler cannot drop an allocation that nothing uses.
+template <typename T>
+T* escape (T* p)
+{
+    static void* volatile sink;
+    sink = p;
+    return static_cast<T*> (sink);
+}
+
+TEST (AllocationCounterSelfCheck, CountsEveryWayOfAllocatingAndNoOtherThread)
+{
+    struct alignas (64) Aligned { float values[16]; };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "malloc", [] { std::free (escape (std::malloc (100))); } },
+        { "calloc", [] { std::free (escape (std::calloc (10, 10))); } },
+        { "realloc", [] { std::free (escape (std::realloc (nullptr, 100))); } },
+        { "aligned_alloc", [] { std::free (escape (std::aligned_alloc (64, 128))); } },
+        { "new[]", [] { delete[] escape (new char[100]); } },
+        { "aligned new", [] { delete escape (new Aligned()); } },
+        { "HeapBlock", [] { juce::HeapBlock<float> block (100); escape (block.get()); } },
+    };
+    for (const auto& [name, allocate] : ways)
+    {
+        SCOPED_TRACE (name);
+        AllocationCounter counter;
+        allocate();
+        EXPECT_EQ (counter.count(), 1u);
+    }
+
+    std::atomic<bool> go { false };
+    std::thread other ([&go] { while (! go) std::this_thread::yield(); std::free (escape (std::malloc (100))); });
+    AllocationCounter counter;
+    go = true;
+    other.join();
+    EXPECT_EQ (counter.count(), 0u);
 }
 
 TEST_F (ProcessorTest, ProcessBlockDoesNotAllocate)
@@ -48,9 +89,9 @@ TEST_F (ProcessorTest, ProcessBlockDoesNotAllocate)
         midi.clear();
 
         {
-            CountAllocations counter;
+            AllocationCounter counter;
             processor->processBlock (buffer, midi);
-            allocations += CountAllocations::count();
+            allocations += counter.count();
         }
 
         for (const auto m : midi)
@@ -75,9 +116,9 @@ TEST_F (ProcessorTest, OversizedBlockDoesNotAllocate)
         buffer.copyFrom (1, 0, buffer, 0, 0, 4096);
         phase += 4096;
         midi.clear();
-        CountAllocations counter;
+        AllocationCounter counter;
         processor->processBlock (buffer, midi);
-        allocations += CountAllocations::count();
+        allocations += counter.count();
     }
     EXPECT_EQ (allocations, 0u);
 }
@@ -103,9 +144,9 @@ TEST_F (ProcessorTest, BypassedBlocksDoNotAllocate)
             continue;
         }
         {
-            CountAllocations counter;
+            AllocationCounter counter;
             processor->processBlockBypassed (buffer, midi);
-            allocations += CountAllocations::count();
+            allocations += counter.count();
         }
         for (const auto m : midi)
             noteOffs += m.getMessage().isNoteOff() ? 1 : 0;

@@ -1,6 +1,8 @@
 // The parameter set that hosts address by index and presets by ID.
 #include "ProcessorFixture.h"
 
+#include <limits>
+
 namespace
 {
 struct Row
@@ -62,6 +64,57 @@ TEST_F (ProcessorTest, ParameterTableByIndex)
     EXPECT_EQ (params[1], processor->gainParam);
     EXPECT_EQ (params[11], processor->audioGainParam);
     EXPECT_EQ (params[21], processor->chordParams[0]);
+}
+
+// A VST 2 host hands any float to setValue, NaN and infinity included: every parameter reads back inside
+// its range (NaN as its default), and the processor keeps working on those values.
+TEST_F (ProcessorTest, AnyFloatFromTheHostReadsBackInsideTheRange)
+{
+    const float hostValues[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 -1.0f, 2.0f, 1.0e30f };
+    const auto& params = processor->getParameters();
+    prepare (44100.0, 128);
+    for (const float x : hostValues)
+    {
+        SCOPED_TRACE (x);
+        for (int i = 0; i < params.size(); ++i)
+        {
+            SCOPED_TRACE (i);
+            params[i]->setValue (x);
+            float read = 0.0f;
+            if (auto* p = dynamic_cast<juce::AudioParameterInt*> (params[i]))
+                read = (float) intValueOf (*p);
+            else if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (params[i]))
+                read = floatValueOf (*f);
+            else
+                read = boolValueOf (*dynamic_cast<juce::AudioParameterBool*> (params[i])) ? 1.0f : 0.0f;
+            EXPECT_GE (read, table[i].min);
+            EXPECT_LE (read, table[i].max);
+            if (std::isnan (x) && dynamic_cast<juce::AudioParameterFloat*> (params[i]) != nullptr)
+            {
+                EXPECT_FLOAT_EQ (read, table[i].defaultValue);
+            }
+        }
+        processor->applySettings();
+
+        juce::AudioBuffer<float> buffer (2, 128);
+        juce::MidiBuffer midi;
+        long long phase = 0;
+        for (int block = 0; block < 200; ++block)
+        {
+            fillSine (buffer, 0, 196.0, 0.5f, 44100.0, phase);
+            buffer.copyFrom (1, 0, buffer, 0, 0, 128);
+            phase += 128;
+            midi.clear();
+            processor->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int n = 0; n < 128; ++n)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, n)));
+            for (const auto m : midi)
+                ASSERT_GE (m.getMessage().getRawData()[0], 0x80);
+        }
+    }
 }
 
 TEST_F (ProcessorTest, IdentityAnswers)

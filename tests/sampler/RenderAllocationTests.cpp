@@ -1,60 +1,10 @@
 // Rendering allocates nothing: every heap allocation made on the rendering thread while it renders is
-// counted. This program replaces malloc, calloc and realloc (glibc lets a program interpose them; JUCE's
-// containers allocate through them) and the global operator new.
+// counted (malloc and its relatives, through which JUCE's containers allocate, and operator new).
 
+#include "AllocationCounter.h"
 #include "SamplerEngine.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-thread_local bool countingAllocations = false;
-std::atomic<int> allocationsWhileCounting { 0 };
-} // namespace
-
-extern "C"
-{
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-
-void* malloc (size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    return __libc_malloc (size);
-}
-
-void* calloc (size_t count, size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    return __libc_calloc (count, size);
-}
-
-void* realloc (void* p, size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    return __libc_realloc (p, size);
-}
-}
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationsWhileCounting;
-    if (void* p = __libc_malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 
 namespace
 {
@@ -71,7 +21,7 @@ TEST (SamplerRendering, AllocatesNothingWhilePlayingBendingStealingAndChangingRe
         juce::MidiBuffer midi;
         midi.ensureSize (4096);
 
-        allocationsWhileCounting = 0;
+        std::size_t allocations = 0;
         for (int block = 0; block < 200; ++block)
         {
             // Fourteen notes for ten voices: voices are stolen; releases, bends and a reverb change too.
@@ -84,11 +34,11 @@ TEST (SamplerRendering, AllocatesNothingWhilePlayingBendingStealingAndChangingRe
                 engine.loadCello();   // new reverb parameters reach the renderer between blocks
 
             buffer.clear();
-            countingAllocations = true;
+            AllocationCounter counter;
             engine.renderBlock (buffer, midi, 256);
-            countingAllocations = false;
+            allocations += counter.count();
         }
-        EXPECT_EQ (allocationsWhileCounting.load(), 0);
+        EXPECT_EQ (allocations, 0u);
     }
 }
 } // namespace

@@ -346,14 +346,14 @@ TEST(PitchTrackerStates, ProcessingAllocatesNothing)
         tracker.legatoEnabled = true;
         std::vector<MidiEventRecord> events(4 * 256);
         long written = 0;
-        const long before = gAllocationCount.load();
+        AllocationCounter allocations;
         for (size_t start = 0; start + 256 <= signal.size(); start += 256)
         {
             int count = 0;
             tracker.processSamples(256, events.data(), signal.data() + start, count);
             written += count;
         }
-        EXPECT_EQ(gAllocationCount.load() - before, 0);
+        EXPECT_EQ(allocations.count(), 0u);
         EXPECT_GT(written, 3);
     }
 }
