@@ -80,16 +80,16 @@ bool updateAndSearchPlain(int firstLag, int endLag, const float* x, int* count, 
     return valid;
 }
 
-// The same update for lags that are all valid, sample by sample (from the values alone).
+// The same update for lags that are all valid, sample by sample (from the values alone). The outputs go to
+// the scratch first and are searched afterwards: the update loop then has no dependence from lag to lag,
+// and the compiler vectorises it.
 void followBlockPlain(int firstLag, int endLag, const FollowView& history, int count, float* sumProducts,
-                      float* sumSquares, float*, float startBest, int startLag, float* best, int* bestLag) noexcept
+                      float* sumSquares, float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
         const float* view = history.values + history.newest + (count - 1 - j);
         const float newest = view[0];
-        best[j] = startBest;
-        bestLag[j] = startLag;
         for (int lag = firstLag; lag < endLag; ++lag)
         {
             const float delayed = view[lag];
@@ -98,13 +98,11 @@ void followBlockPlain(int firstLag, int endLag, const FollowView& history, int c
             const float s = (sumSquares[lag] + delayed * delayed) - leavingDelayed * leavingDelayed;
             sumProducts[lag] = p;
             sumSquares[lag] = s;
-            const float correlation = (p - s) / s;
-            if (correlation > best[j])
-            {
-                best[j] = correlation;
-                bestLag[j] = lag;
-            }
+            out[lag] = (p - s) / s;
         }
+        best[j] = startBest;
+        const int offset = firstStrictMaximum(out + firstLag, endLag - firstLag, best[j]);
+        bestLag[j] = offset >= 0 ? firstLag + offset : startLag;
     }
 }
 
