@@ -285,101 +285,144 @@ bool updateAndSearchAvx2(int firstLag, int endLag, const float* x, int* count, f
                       : updateAndSearchRun<false>(firstLag, endLag, x, count, sumProducts, sumSquares, out, best, bestLag);
 }
 
-// As the AVX-512 form: several samples per step of 8 lags, sums in registers, per-sample lane maxima.
-template <int count, bool partial>
-TOVRA_AVX2_INLINE void followStep(int lag, __m256i active, const float* x, float* sumProducts, float* sumSquares,
-                                  float* out, LaneBest (&lanes)[count])
+// Several samples at once, all lags valid. Steps of 8 lags keep their sums in registers through the samples
+// (oldest first); two steps run side by side, so that two chains of dependent additions overlap. Each
+// sample keeps only the greatest output per lane and writes its outputs to a row of the scratch; afterwards
+// the first lag holding the sample's greatest value is found in that row (equal values compare equal, so
+// this is the plain ascending scan's answer, with that lag's own bits). The values 2L + 1 back come from
+// the follow history as plain loads (see FollowView).
+struct SampleView
 {
-    const __m256i lags = _mm256_add_epi32(_mm256_set1_epi32(lag), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    const __m256 activeLanes = _mm256_castsi256_ps(active);
+    const float* values;  // values[L]: x[L] of this sample's view
+    const float* half;    // half[L]: x[2L + 1]
+};
 
-    __m256 p = partial ? _mm256_maskload_ps(sumProducts + lag, active) : _mm256_load_ps(sumProducts + lag);
-    __m256 s = partial ? _mm256_maskload_ps(sumSquares + lag, active) : _mm256_load_ps(sumSquares + lag);
-    __m256 leaving = partial ? _mm256_maskload_ps(x + count + lag, active)  // x[L + 1] of the oldest sample's view
-                             : _mm256_loadu_ps(x + count + lag);
-    __m256 r = _mm256_setzero_ps();
+TOVRA_AVX2_INLINE SampleView sampleView(const FollowView& history, int age)
+{
+    const int newest = history.newest + age;
+    return SampleView { history.values + newest, history.halves[(newest + 1) & 1] + ((newest + 1) >> 1) };
+}
+
+template <bool partial>
+TOVRA_AVX2_INLINE __m256 loadLanes(__m256i active, const float* from)
+{
+    return partial ? _mm256_maskload_ps(from, active) : _mm256_loadu_ps(from);
+}
+
+// `steps` (1 or 2) steps of 8 lags from `lag`; rows[j] + at is where their outputs for sample j go.
+template <int count, int steps, bool partial>
+TOVRA_AVX2_INLINE void followSteps(int lag, __m256i active, const SampleView (&views)[count], float* sumProducts,
+                                   float* sumSquares, const float (&newest)[count], __m256 (&top)[count],
+                                   float* const (&rows)[count], int at)
+{
+    __m256 p[steps], s[steps], leaving[steps];
+    for (int k = 0; k < steps; ++k)
+    {
+        p[k] = partial ? _mm256_maskload_ps(sumProducts + lag, active) : _mm256_load_ps(sumProducts + lag + 8 * k);
+        s[k] = partial ? _mm256_maskload_ps(sumSquares + lag, active) : _mm256_load_ps(sumSquares + lag + 8 * k);
+        leaving[k] = loadLanes<partial>(active, views[0].values + lag + 8 * k + 1);  // x[L + 1], oldest view
+    }
     for (int j = 0; j < count; ++j)
     {
-        const float* view = x + (count - 1 - j);  // the newest-first view at sample j
-        const __m256 delayed = partial ? _mm256_maskload_ps(view + lag, active) : _mm256_loadu_ps(view + lag);
-        const __m256 evens = _mm256_shuffle_ps(_mm256_loadu_ps(view + 2 * lag + 1), _mm256_loadu_ps(view + 2 * lag + 9),
-                                               _MM_SHUFFLE(2, 0, 2, 0));
-        const __m256 leavingDelayed =
-            _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(evens), _MM_SHUFFLE(3, 1, 2, 0)));
-        p = _mm256_add_ps(p, _mm256_mul_ps(_mm256_broadcast_ss(view), delayed));
-        s = _mm256_add_ps(s, _mm256_mul_ps(delayed, delayed));
-        p = _mm256_sub_ps(p, _mm256_mul_ps(leaving, leavingDelayed));
-        s = _mm256_sub_ps(s, _mm256_mul_ps(leavingDelayed, leavingDelayed));
-        r = _mm256_div_ps(_mm256_sub_ps(p, s), s);
-        const __m256 greater = _mm256_and_ps(activeLanes, _mm256_cmp_ps(r, lanes[j].value, _CMP_GT_OQ));
-        lanes[j].value = _mm256_blendv_ps(lanes[j].value, r, greater);
-        lanes[j].lag = _mm256_castps_si256(
-            _mm256_blendv_ps(_mm256_castsi256_ps(lanes[j].lag), _mm256_castsi256_ps(lags), greater));
-        leaving = delayed;  // the next sample's x[L + 1] is this one's x[L]
+        const __m256 x0 = _mm256_set1_ps(newest[j]);
+        for (int k = 0; k < steps; ++k)
+        {
+            const __m256 delayed = loadLanes<partial>(active, views[j].values + lag + 8 * k);
+            const __m256 leavingDelayed = loadLanes<partial>(active, views[j].half + lag + 8 * k);
+            p[k] = _mm256_add_ps(p[k], _mm256_mul_ps(x0, delayed));
+            s[k] = _mm256_add_ps(s[k], _mm256_mul_ps(delayed, delayed));
+            p[k] = _mm256_sub_ps(p[k], _mm256_mul_ps(leaving[k], leavingDelayed));
+            s[k] = _mm256_sub_ps(s[k], _mm256_mul_ps(leavingDelayed, leavingDelayed));
+            __m256 r = _mm256_div_ps(_mm256_sub_ps(p[k], s[k]), s[k]);
+            if (partial)  // lanes outside the range: NaN, which neither wins nor equals
+                r = _mm256_blendv_ps(_mm256_set1_ps(__builtin_nanf("")), r, _mm256_castsi256_ps(active));
+            _mm256_storeu_ps(rows[j] + at + 8 * k, r);
+            top[j] = _mm256_max_ps(r, top[j]);  // a NaN output keeps the lane's greatest
+            leaving[k] = delayed;  // the next sample's x[L + 1] is this one's x[L]
+        }
     }
-    if (partial)
+    for (int k = 0; k < steps; ++k)
     {
-        _mm256_maskstore_ps(sumProducts + lag, active, p);
-        _mm256_maskstore_ps(sumSquares + lag, active, s);
-        _mm256_maskstore_ps(out + lag, active, r);
-    }
-    else
-    {
-        _mm256_store_ps(sumProducts + lag, p);
-        _mm256_store_ps(sumSquares + lag, s);
-        _mm256_storeu_ps(out + lag, r);
+        if (partial)
+        {
+            _mm256_maskstore_ps(sumProducts + lag, active, p[k]);
+            _mm256_maskstore_ps(sumSquares + lag, active, s[k]);
+        }
+        else
+        {
+            _mm256_store_ps(sumProducts + lag + 8 * k, p[k]);
+            _mm256_store_ps(sumSquares + lag + 8 * k, s[k]);
+        }
     }
 }
 
 template <int count>
-TOVRA_AVX2 void followRun(int firstLag, int endLag, const float* x, float* sumProducts, float* sumSquares, float* out,
-                          float startBest, int startLag, float* best, int* bestLag)
+TOVRA_AVX2 void followRun(int firstLag, int endLag, const FollowView& history, float* sumProducts, float* sumSquares,
+                          float* scratch, float startBest, int startLag, float* best, int* bestLag)
 {
-    LaneBest lanes[count];
+    SampleView views[count];
+    float newest[count];
+    __m256 top[count];
+    float* rows[count];
+    const int start = firstLag & ~7;
+    const int rowLength = (endLag - start + 7) & ~7;
     for (int j = 0; j < count; ++j)
-        lanes[j] = { _mm256_set1_ps(startBest), _mm256_set1_epi32(-1) };
-    int lag = firstLag & ~7;
+    {
+        views[j] = sampleView(history, count - 1 - j);
+        newest[j] = views[j].values[0];
+        top[j] = _mm256_set1_ps(startBest);
+        rows[j] = scratch + j * rowLength;
+    }
+    int lag = start;
     if (lag < firstLag)
     {
-        followStep<count, true>(lag, laneRange(firstLag - lag, endLag - lag), x, sumProducts, sumSquares, out, lanes);
+        followSteps<count, 1, true>(lag, laneRange(firstLag - lag, endLag - lag), views, sumProducts, sumSquares, newest,
+                                    top, rows, 0);
         lag += 8;
     }
     const __m256i all = _mm256_set1_epi32(-1);
-    for (; lag + 8 <= endLag; lag += 8)
-        followStep<count, false>(lag, all, x, sumProducts, sumSquares, out, lanes);
+    for (; lag + 16 <= endLag; lag += 16)
+        followSteps<count, 2, false>(lag, all, views, sumProducts, sumSquares, newest, top, rows, lag - start);
+    if (lag + 8 <= endLag)
+    {
+        followSteps<count, 1, false>(lag, all, views, sumProducts, sumSquares, newest, top, rows, lag - start);
+        lag += 8;
+    }
     if (lag < endLag)
-        followStep<count, true>(lag, laneRange(0, endLag - lag), x, sumProducts, sumSquares, out, lanes);
+        followSteps<count, 1, true>(lag, laneRange(0, endLag - lag), views, sumProducts, sumSquares, newest, top, rows,
+                                    lag - start);
 
-    // Per sample: the greatest value, then the lowest lag holding it, with that lane's own bits.
     for (int j = 0; j < count; ++j)
     {
         best[j] = startBest;
         bestLag[j] = startLag;
-        const float greatest = horizontalMax(lanes[j].value);
+        const float greatest = horizontalMax(top[j]);
         if (!(greatest > startBest))
             continue;
-        const __m256 holding = _mm256_cmp_ps(lanes[j].value, _mm256_set1_ps(greatest), _CMP_EQ_OQ);
-        const __m256i candidates = _mm256_castps_si256(
-            _mm256_blendv_ps(_mm256_castsi256_ps(_mm256_set1_epi32(INT_MAX)), _mm256_castsi256_ps(lanes[j].lag), holding));
-        const int lowest = horizontalMin(candidates);
-        const int lane = __builtin_ctz(static_cast<unsigned>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(candidates, _mm256_set1_epi32(lowest))))));
-        float values[8];
-        _mm256_storeu_ps(values, lanes[j].value);
-        bestLag[j] = lowest;
-        best[j] = values[lane];
+        const __m256 target = _mm256_set1_ps(greatest);
+        for (int at = 0; at < rowLength; at += 8)
+        {
+            const int holding = _mm256_movemask_ps(_mm256_cmp_ps(_mm256_loadu_ps(rows[j] + at), target, _CMP_EQ_OQ));
+            if (holding != 0)
+            {
+                const int offset = at + __builtin_ctz(static_cast<unsigned>(holding));
+                bestLag[j] = start + offset;
+                best[j] = rows[j][offset];
+                break;
+            }
+        }
     }
 }
 
-void followBlockAvx2(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
-                     float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
+void followBlockAvx2(int firstLag, int endLag, const FollowView& history, int count, float* sumProducts,
+                     float* sumSquares, float* scratch, float startBest, int startLag, float* best, int* bestLag) noexcept
 {
     switch (count)
     {
-        case 1: return followRun<1>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        case 2: return followRun<2>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        case 3: return followRun<3>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        default: return followRun<4>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+        case 1: return followRun<1>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        case 2: return followRun<2>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        case 3: return followRun<3>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        default: return followRun<4>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
     }
 }
 

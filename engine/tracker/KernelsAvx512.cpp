@@ -330,35 +330,45 @@ bool updateAndSearchAvx512(int firstLag, int endLag, const float* x, int* count,
 
 // Several samples at once, all lags valid: each step of 16 lags keeps its sums in registers through the
 // samples (oldest first), and every sample has its own per-lane maxima, merged at the end; the merges of
-// different samples do not wait on each other.
+// different samples do not wait on each other. The values 2L + 1 back come from the follow history as plain
+// loads (see FollowView).
+struct SampleView
+{
+    const float* values;  // values[L]: x[L] of this sample's view
+    const float* half;    // half[L]: x[2L + 1]
+};
+
+TOVRA_AVX512_INLINE SampleView sampleView(const FollowView& history, int age)
+{
+    const int newest = history.newest + age;
+    return SampleView { history.values + newest, history.halves[(newest + 1) & 1] + ((newest + 1) >> 1) };
+}
+
+template <bool partial>
+TOVRA_AVX512_INLINE __m512 loadLanes(__mmask16 active, const float* from)
+{
+    return partial ? _mm512_maskz_loadu_ps(active, from) : _mm512_loadu_ps(from);
+}
+
 template <int count, bool partial>
-TOVRA_AVX512_INLINE void followStep(int lag, __mmask16 active, const float* x, float* sumProducts, float* sumSquares,
-                                    float* out, const __m512 (&newest)[count], LaneBest (&lanes)[count])
+TOVRA_AVX512_INLINE void followStep(int lag, __mmask16 active, const SampleView (&views)[count], float* sumProducts,
+                                    float* sumSquares, const __m512 (&newest)[count], LaneBest (&lanes)[count])
 {
     const __m512i iota = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
     const __m512i lags = _mm512_add_epi32(_mm512_set1_epi32(lag), iota);
-    const unsigned spread = _pdep_u32(active, 0x55555555u);
 
     __m512 p = partial ? _mm512_maskz_load_ps(active, sumProducts + lag) : _mm512_load_ps(sumProducts + lag);
     __m512 s = partial ? _mm512_maskz_load_ps(active, sumSquares + lag) : _mm512_load_ps(sumSquares + lag);
-    __m512 leaving = partial ? _mm512_maskz_loadu_ps(active, x + count + lag)  // x[L + 1] of the oldest sample's view
-                             : _mm512_loadu_ps(x + count + lag);
-    __m512 r = _mm512_setzero_ps();
+    __m512 leaving = loadLanes<partial>(active, views[0].values + lag + 1);  // x[L + 1] of the oldest sample's view
     for (int j = 0; j < count; ++j)
     {
-        const float* view = x + (count - 1 - j);  // the newest-first view at sample j
-        const __m512 delayed = partial ? _mm512_maskz_loadu_ps(active, view + lag) : _mm512_loadu_ps(view + lag);
-        const __m512 oddLow = partial ? _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread & 0xFFFFu), view + 2 * lag + 1)
-                                      : _mm512_loadu_ps(view + 2 * lag + 1);
-        const __m512 oddHigh = partial ? _mm512_maskz_loadu_ps(static_cast<__mmask16>(spread >> 16), view + 2 * lag + 17)
-                                       : _mm512_maskz_loadu_ps(0x7FFF, view + 2 * lag + 17);
-        const __m512 leavingDelayed = _mm512_permutex2var_ps(oddLow, evens, oddHigh);
+        const __m512 delayed = loadLanes<partial>(active, views[j].values + lag);
+        const __m512 leavingDelayed = loadLanes<partial>(active, views[j].half + lag);
         p = _mm512_add_ps(p, _mm512_mul_ps(newest[j], delayed));
         s = _mm512_add_ps(s, _mm512_mul_ps(delayed, delayed));
         p = _mm512_sub_ps(p, _mm512_mul_ps(leaving, leavingDelayed));
         s = _mm512_sub_ps(s, _mm512_mul_ps(leavingDelayed, leavingDelayed));
-        r = _mm512_div_ps(_mm512_sub_ps(p, s), s);
+        const __m512 r = _mm512_div_ps(_mm512_sub_ps(p, s), s);
         const __mmask16 greater = _mm512_mask_cmp_ps_mask(active, r, lanes[j].value, _CMP_GT_OQ);
         lanes[j].value = _mm512_mask_mov_ps(lanes[j].value, greater, r);
         lanes[j].lag = _mm512_mask_mov_epi32(lanes[j].lag, greater, lags);
@@ -368,37 +378,37 @@ TOVRA_AVX512_INLINE void followStep(int lag, __mmask16 active, const float* x, f
     {
         _mm512_mask_store_ps(sumProducts + lag, active, p);
         _mm512_mask_store_ps(sumSquares + lag, active, s);
-        _mm512_mask_storeu_ps(out + lag, active, r);
     }
     else
     {
         _mm512_store_ps(sumProducts + lag, p);
         _mm512_store_ps(sumSquares + lag, s);
-        _mm512_storeu_ps(out + lag, r);
     }
 }
 
 template <int count>
-TOVRA_AVX512 void followRun(int firstLag, int endLag, const float* x, float* sumProducts, float* sumSquares, float* out,
-                            float startBest, int startLag, float* best, int* bestLag)
+TOVRA_AVX512 void followRun(int firstLag, int endLag, const FollowView& history, float* sumProducts, float* sumSquares,
+                            float*, float startBest, int startLag, float* best, int* bestLag)
 {
     __m512 newest[count];
     LaneBest lanes[count];
+    SampleView views[count];
     for (int j = 0; j < count; ++j)
     {
-        newest[j] = _mm512_set1_ps(x[count - 1 - j]);
+        views[j] = sampleView(history, count - 1 - j);
+        newest[j] = _mm512_set1_ps(views[j].values[0]);
         lanes[j] = { _mm512_set1_ps(startBest), _mm512_set1_epi32(-1) };
     }
     int lag = firstLag & ~15;
     if (lag < firstLag)
     {
-        followStep<count, true>(lag, lanesFrom(firstLag, endLag, lag), x, sumProducts, sumSquares, out, newest, lanes);
+        followStep<count, true>(lag, lanesFrom(firstLag, endLag, lag), views, sumProducts, sumSquares, newest, lanes);
         lag += 16;
     }
     for (; lag + 16 <= endLag; lag += 16)
-        followStep<count, false>(lag, 0xFFFF, x, sumProducts, sumSquares, out, newest, lanes);
+        followStep<count, false>(lag, 0xFFFF, views, sumProducts, sumSquares, newest, lanes);
     if (lag < endLag)
-        followStep<count, true>(lag, lanesFrom(firstLag, endLag, lag), x, sumProducts, sumSquares, out, newest, lanes);
+        followStep<count, true>(lag, lanesFrom(firstLag, endLag, lag), views, sumProducts, sumSquares, newest, lanes);
 
     // Per sample: the greatest value, then the lowest lag holding it, with that lane's own bits.
     for (int j = 0; j < count; ++j)
@@ -416,15 +426,15 @@ TOVRA_AVX512 void followRun(int firstLag, int endLag, const float* x, float* sum
     }
 }
 
-void followBlockAvx512(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
-                       float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
+void followBlockAvx512(int firstLag, int endLag, const FollowView& history, int count, float* sumProducts,
+                       float* sumSquares, float* scratch, float startBest, int startLag, float* best, int* bestLag) noexcept
 {
     switch (count)
     {
-        case 1: return followRun<1>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        case 2: return followRun<2>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        case 3: return followRun<3>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
-        default: return followRun<4>(firstLag, endLag, x, sumProducts, sumSquares, out, startBest, startLag, best, bestLag);
+        case 1: return followRun<1>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        case 2: return followRun<2>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        case 3: return followRun<3>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
+        default: return followRun<4>(firstLag, endLag, history, sumProducts, sumSquares, scratch, startBest, startLag, best, bestLag);
     }
 }
 

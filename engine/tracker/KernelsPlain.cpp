@@ -80,13 +80,15 @@ bool updateAndSearchPlain(int firstLag, int endLag, const float* x, int* count, 
     return valid;
 }
 
-// The same update for lags that are all valid, sample by sample.
-void followBlockPlain(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
-                      float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
+// The same update for lags that are all valid, sample by sample (from the values alone). The outputs go to
+// the scratch first and are searched afterwards: the update loop then has no dependence from lag to lag,
+// and the compiler vectorises it.
+void followBlockPlain(int firstLag, int endLag, const FollowView& history, int count, float* sumProducts,
+                      float* sumSquares, float* out, float startBest, int startLag, float* best, int* bestLag) noexcept
 {
     for (int j = 0; j < count; ++j)
     {
-        const float* view = x + (count - 1 - j);
+        const float* view = history.values + history.newest + (count - 1 - j);
         const float newest = view[0];
         for (int lag = firstLag; lag < endLag; ++lag)
         {

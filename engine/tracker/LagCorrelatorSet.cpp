@@ -4,7 +4,8 @@
 #include <cstddef>
 
 LagCorrelatorSet::LagCorrelatorSet(int numLags, KernelPath path)
-    : sampleCount(numLags), sumProducts(numLags), sumSquares(numLags), kernels(&trackerKernels(path))
+    : sampleCount(numLags), sumProducts(numLags), sumSquares(numLags), kernels(&trackerKernels(path)),
+      followScratch(TrackerKernels::followScratchSize(numLags))
 {
 }
 

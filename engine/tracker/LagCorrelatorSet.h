@@ -37,14 +37,13 @@ public:
     bool allValid(int firstLag, int endLag) const noexcept { return firstLag >= validFirst && endLag <= validEnd; }
 
     // updateRangeAndFindBest for `count` (1..TrackerKernels::kMaxFollow) new samples in turn, for a range
-    // that allValid; newestFirst is the view at the last of them. Sample j (0 the oldest) gets best[j] and
-    // bestLag[j] (startBest and startLag when no output exceeds startBest); fineCorrelations gets the
-    // outputs after the last sample.
-    void followBlock(int firstLag, int endLag, const float* newestFirst, int count, float* fineCorrelations,
-                     float startBest, int startLag, float* best, int* bestLag) noexcept
+    // that allValid; `view` is at the last of them (see FollowHistory). Sample j (0 the oldest) gets best[j]
+    // and bestLag[j] (startBest and startLag when no output exceeds startBest); the outputs are not kept.
+    void followBlock(int firstLag, int endLag, const FollowView& view, int count, float startBest, int startLag,
+                     float* best, int* bestLag) noexcept
     {
-        kernels->followBlock(firstLag, endLag, newestFirst, count, sumProducts.data(), sumSquares.data(),
-                             fineCorrelations, startBest, startLag, best, bestLag);
+        kernels->followBlock(firstLag, endLag, view, count, sumProducts.data(), sumSquares.data(), followScratch.data(),
+                             startBest, startLag, best, bestLag);
     }
 
     // The same update for one lag, written plainly; updateRange runs it over a range.
@@ -61,4 +60,5 @@ private:
     int validFirst = 0;
     int validEnd = 0;
     const TrackerKernels* kernels;
+    AlignedArray<float> followScratch;
 };

@@ -33,6 +33,7 @@ PitchTracker::PitchTracker(int rate, KernelPath path)
       fineCorrelations(maxLag),
       inputRing(std::make_unique<FloatRingBuffer>(8 * maxLag)),
       recentInput(8 * maxLag),
+      followHistory(2 * maxLag + 64),
       inputFilter1(1000.0 / sampleRate, 0.707, 0.0),
       inputFilter2(1000.0 / sampleRate, 0.707, 0.0),
       bendSmoother(20.0 / sampleRate, 0.707, 0.0),
@@ -284,64 +285,6 @@ void PitchTracker::releaseStep() noexcept
         startAnalysis();
         samplesSinceNoteOff = 0;
     }
-}
-
-// The fine search and the bend of one TrackingBend sample after the release tests; recent[k] is the
-// filtered sample k before this one. A note change or a legato move is reported for the caller to end the
-// note (the bend reset for a change, then the note-off, then the onset detector reset).
-PitchTracker::Follow PitchTracker::followNote(const float* recent) noexcept
-{
-    const int i = currentNoteIndex;  // 3..58 while tracking
-    const int firstLag = lagTable[i + 3];
-    const int endLag = lagTable[i - 3];
-    float best = -3.0f;
-    int bestLag = firstLag;
-    if (!lagCorrelators.updateRangeAndFindBest(firstLag, endLag, recent, fineCorrelations.data(), best, bestLag))
-    {
-        previousBend = 0.0f;
-        return Follow::Waiting;
-    }
-    const float raw = rawBend(bestLag);
-    return bendFrom(best, raw, bendSmoother.process(raw));
-}
-
-// The raw bend of the best lag: positive is above the note; 1.0 is the lag distance to the note two
-// semitones away.
-float PitchTracker::rawBend(int bestLag) const noexcept
-{
-    const int i = currentNoteIndex;
-    const int distance = lagTable[i] - bestLag;
-    const int span = distance >= 0 ? lagTable[i] - lagTable[i + 2] : lagTable[i - 2] - lagTable[i];
-    return static_cast<float>(distance) / static_cast<float>(span);
-}
-
-// The tests and records of one TrackingBend sample from the fine search's best correlation, the raw bend
-// and the raw bend through the smoother.
-PitchTracker::Follow PitchTracker::bendFrom(float best, float raw, float smooth) noexcept
-{
-    bendConfidenceFloor = settings.bends ? -1.58f : -0.68f;
-
-    if (std::fabs(raw) > 1.3 || std::fabs(raw - previousBend) > 0.63 || best < bendConfidenceFloor)
-        return Follow::NoteChanged;  // previousBend keeps its value
-
-    Follow outcome = Follow::Following;
-    if (settings.bends)
-    {
-        if (samplesSinceBendMessage > timings.bendInterval)
-        {
-            samplesSinceBendMessage = 0;
-            const PitchBendBytes bytes = ::bendToMidiBytes(smooth);
-            emitPitchBend(bytes.low, bytes.high);
-        }
-    }
-    else if (std::fabs(raw) > 0.3)
-    {
-        // Legato: the pitch moved to another note; the next sample above 0.001 starts its analysis.
-        outcome = Follow::LegatoMoved;
-    }
-    ++samplesSinceBendMessage;
-    previousBend = raw;
-    return outcome;
 }
 
 // ---------------------------------------------------------------------------------------------------

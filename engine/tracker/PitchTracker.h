@@ -2,6 +2,7 @@
 #include "AutocorrelationBank.h"
 #include "BiquadFilter.h"
 #include "FloatRingBuffer.h"
+#include "FollowHistory.h"
 #include "LagCorrelatorSet.h"
 #include "LagTable.h"
 #include "MidiEventRecord.h"
@@ -127,6 +128,7 @@ public:
     AlignedArray<float> fineCorrelations;  // last output of each correlator
     std::unique_ptr<FloatRingBuffer> inputRing;  // the filtered samples, 8 * maxLag slots
     RecentSamples recentInput;          // the same samples, newest first and contiguous, for the fine search
+    FollowHistory followHistory;        // the newest of them with their squares, for the batched fine search
     BiquadFilter inputFilter1;          // two 1 kHz low-pass sections in series on the input
     BiquadFilter inputFilter2;
     BiquadFilter bendSmoother;          // 20 Hz low-pass over the raw bend
@@ -163,7 +165,8 @@ private:
         Waiting,      // not every correlator of the range has seen its window yet
         Following,
         NoteChanged,  // end the note with a bend reset and a note-off
-        LegatoMoved   // end the note with a note-off; the next onset finds the new one
+        LegatoMoved,  // end the note with a note-off; the next onset finds the new one
+        Released      // the release tests hold (the sample is only counted)
     };
 
     // What the sample loop keeps in locals: the counters, the level and the onset detector of every sample.
@@ -194,6 +197,9 @@ private:
     void storeCounters(const Counters& c) noexcept;
     void countSample(Counters& c, float magnitude) const noexcept;
     void filterOne(const float* clean, ChunkFilter& f) noexcept;
+    void pushFiltered(float value) noexcept;
+    void pushFollowed(const float* values, int count) noexcept;
+    void emitBend(float smooth) noexcept;
     template <bool waiting>
     int runQuiet(const float* clean, int k, int count, Counters& counters, ChunkFilter& f) noexcept;
     template <bool waiting, bool filtering>
@@ -211,7 +217,7 @@ private:
     Follow followNote(const float* recent) noexcept;
     float rawBend(int bestLag) const noexcept;
     Follow bendFrom(float best, float raw, float smooth) noexcept;
-    Follow follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept;
+    int followValid(const float* clean, int k, int count, Counters& c, ChunkFilter& f, Follow& outcome) noexcept;
 
     void emitRawMessage(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept;
     void emitNoteOn(int note, int velocity) noexcept;
@@ -225,8 +231,6 @@ private:
     float quietMeanLevelReference = std::numeric_limits<float>::quiet_NaN();  // the reference level it was made for
     float filteredChunk[kFilterChunk] = {};
     alignas(64) float bankSums[AutocorrelationBank::kMaxBlock * AutocorrelationBank::kSumsStride] = {};
-    float followBest[TrackerKernels::kMaxFollow] = {};  // fine search results for the next samples of a note
-    int followBestLag[TrackerKernels::kMaxFollow] = {};
     const TrackerKernels* kernels;
     int windowCorrelationsSet = -1;       // first of the three windowCorrelations entries set, or -1
     MidiEventRecord* events = nullptr;

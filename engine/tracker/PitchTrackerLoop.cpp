@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 // The sample loop of PitchTracker (the rest of the class is in PitchTracker.cpp).
@@ -16,7 +18,8 @@
 // then runs alongside the rest of the work instead of after it. Analysing and following a note keep the
 // filters a bank block ahead, one sample per sample. While analysing, the correlation bank adds up to
 // kMaxBlock samples at once and keeps the sums after each (a new onset within the block resets the bank,
-// which drops the rest); while following a note, the fine search runs for up to kMaxFollow samples at once.
+// which drops the rest); while following a note, the fine search runs for up to kMaxFollow samples at once
+// (followValid).
 
 namespace
 {
@@ -32,6 +35,34 @@ float usableSample(float v)
 {
     const float limited = v > kInputLimit ? kInputLimit : v < -kInputLimit ? -kInputLimit : v;
     return std::fabs(v) <= std::numeric_limits<float>::max() ? limited : 0.0f;  // false for NaN
+}
+}  // namespace
+
+namespace
+{
+// The states of both input filters, compared bit for bit (a fixed point is one whose bits stay).
+struct FilterState
+{
+    double z[4];
+
+    bool sameBits(const FilterState& other) const noexcept { return std::memcmp(z, other.z, sizeof(z)) == 0; }
+};
+
+// The last index from k on (k included, end excluded) up to which every sample has the bits of samples[k].
+int sameBitsUntil(const float* samples, int k, int end) noexcept
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, samples + k, sizeof(bits));
+    int last = k;
+    while (last + 1 < end)
+    {
+        std::uint32_t next = 0;
+        std::memcpy(&next, samples + last + 1, sizeof(next));
+        if (next != bits)
+            break;
+        ++last;
+    }
+    return last;
 }
 }  // namespace
 
@@ -83,8 +114,32 @@ inline void PitchTracker::countSample(Counters& c, float magnitude) const noexce
 inline void PitchTracker::filterOne(const float* clean, ChunkFilter& f) noexcept
 {
     filteredChunk[f.end] = f.second.process(f.first.process(clean[f.end]));
-    recentInput.push(filteredChunk[f.end]);
+    pushFiltered(filteredChunk[f.end]);
     ++f.end;
+}
+
+inline void PitchTracker::pushFiltered(float value) noexcept
+{
+    const bool mirrored = state == TrackingBend && followHistory.syncedTo(recentInput.pushCount());
+    recentInput.push(value);
+    if (mirrored)
+        followHistory.push(value, recentInput.pushCount());
+}
+
+// Filtered samples pushed while a note is followed (TrackingBend), mirrored as pushFiltered does.
+inline void PitchTracker::pushFollowed(const float* values, int count) noexcept
+{
+    const bool mirrored = followHistory.syncedTo(recentInput.pushCount());
+    recentInput.pushBlock(values, count);
+    if (mirrored)
+        followHistory.pushBlock(values, count, recentInput.pushCount());
+}
+
+// A pitch-bend record of a smoothed bend (kept out of the sample loops, where it is rare).
+__attribute__((noinline, cold)) void PitchTracker::emitBend(float smooth) noexcept
+{
+    const PitchBendBytes bytes = ::bendToMidiBytes(smooth);
+    emitPitchBend(bytes.low, bytes.high);
 }
 
 // Samples from k on in WaitingForOnset (waiting) or Holding, each filtered when it is not yet, counted and
@@ -161,9 +216,10 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
     const int start = k;
     for (; k < end; ++k)
     {
-        if (filtering)
-            filteredChunk[k] = second.process(first.process(clean[k]));
         const float x = clean[k];
+        const FilterState before { first.z1, first.z2, second.z1, second.z2 };
+        if (filtering)
+            filteredChunk[k] = second.process(first.process(x));
         const float magnitude = std::fabs(x);
         ++c.sinceOnset;
         ++c.sinceNoteOff;
@@ -192,36 +248,208 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
         {
             return k;
         }
+
+        // Digital silence: once a zero leaves both filter states as they were (their decay ends in a fixed
+        // point of denormals, which cost several times a normal sample), every following sample with the
+        // same bits gives the same output and state. Such a run is counted in steps of whole level blocks.
+        if (filtering && x == 0.0f && before.sameBits(FilterState { first.z1, first.z2, second.z1, second.z2 }))
+        {
+            const int last = sameBitsUntil(clean, k, end);
+            std::fill(filteredChunk + k + 1, filteredChunk + last + 1, filteredChunk[k]);
+            while (k < last)
+            {
+                // A zero magnitude changes neither the level sum nor the running peak, fires no onset (the onset
+                // level is above 0) and no re-attack; only the end of a level block can release a held note.
+                const int step = std::min(last - k, levelBlock - c.levelPhase);
+                k += step;
+                c.sinceOnset += step;
+                c.sinceNoteOff += step;
+                c.levelPhase += step;
+                if (c.levelPhase == levelBlock)
+                {
+                    c.levelPhase = 0;
+                    c.block = c.running;
+                    c.running = 0.0f;
+                    if (!waiting)
+                    {
+                        releaseTestsFor(c.block);
+                        if (silent || magnitude > reattackLevel)
+                            return k;
+                    }
+                }
+            }
+        }
     }
     if (waiting && k > start)
         c.detector.lastValue = clean[k - 1];
     return k;
 }
 
-// The fine search and bend of a TrackingBend sample, whose newest-first view of the filtered input is
-// `recent`; filteredAhead samples from this one on are filtered. Once every correlator of the note's range is valid,
-// the fine search runs for up to kMaxFollow samples at once, ahead of the release and note-change tests of
-// the later ones; should one of them end the note, its results are dropped, and the correlators, advanced
-// too far, are reset before they are used again (when a note is next followed).
-PitchTracker::Follow PitchTracker::follow(const float* recent, int filteredAhead, int& row, int& rows) noexcept
+// The fine search and the bend of one TrackingBend sample after the release tests; recent[k] is the
+// filtered sample k before this one. A note change or a legato move is reported for the caller to end the
+// note (the bend reset for a change, then the note-off, then the onset detector reset).
+PitchTracker::Follow PitchTracker::followNote(const float* recent) noexcept
 {
-    if (row < rows)
+    const int i = currentNoteIndex;  // 3..58 while tracking
+    const int firstLag = lagTable[i + 3];
+    const int endLag = lagTable[i - 3];
+    float best = -3.0f;
+    int bestLag = firstLag;
+    if (!lagCorrelators.updateRangeAndFindBest(firstLag, endLag, recent, fineCorrelations.data(), best, bestLag))
     {
-        ++row;
-        const float raw = rawBend(followBestLag[row - 1]);
-        return bendFrom(followBest[row - 1], raw, bendSmoother.process(raw));
+        previousBend = 0.0f;
+        return Follow::Waiting;
     }
-    const int firstLag = lagTable[currentNoteIndex + 3];
-    const int endLag = lagTable[currentNoteIndex - 3];
-    if (!lagCorrelators.allValid(firstLag, endLag))
-        return followNote(recent);
-    rows = std::min(TrackerKernels::kMaxFollow, filteredAhead);
-    // The view at the batch's last sample is rows - 1 samples newer.
-    lagCorrelators.followBlock(firstLag, endLag, recent - (rows - 1), rows, fineCorrelations.data(), -3.0f, firstLag,
-                               followBest, followBestLag);
-    row = 1;
-    const float raw = rawBend(followBestLag[0]);
-    return bendFrom(followBest[0], raw, bendSmoother.process(raw));
+    const float raw = rawBend(bestLag);
+    return bendFrom(best, raw, bendSmoother.process(raw));
+}
+
+// The raw bend of the best lag: positive is above the note; 1.0 is the lag distance to the note two
+// semitones away.
+inline float PitchTracker::rawBend(int bestLag) const noexcept
+{
+    const int i = currentNoteIndex;
+    const int distance = lagTable[i] - bestLag;
+    const int span = distance >= 0 ? lagTable[i] - lagTable[i + 2] : lagTable[i - 2] - lagTable[i];
+    return static_cast<float>(distance) / static_cast<float>(span);
+}
+
+// The tests and records of one TrackingBend sample from the fine search's best correlation, the raw bend
+// and the raw bend through the smoother.
+inline PitchTracker::Follow PitchTracker::bendFrom(float best, float raw, float smooth) noexcept
+{
+    bendConfidenceFloor = settings.bends ? -1.58f : -0.68f;
+
+    if (std::fabs(raw) > 1.3 || std::fabs(raw - previousBend) > 0.63 || best < bendConfidenceFloor)
+        return Follow::NoteChanged;  // previousBend keeps its value
+
+    Follow outcome = Follow::Following;
+    if (settings.bends)
+    {
+        if (samplesSinceBendMessage > timings.bendInterval)
+        {
+            samplesSinceBendMessage = 0;
+            const PitchBendBytes bytes = ::bendToMidiBytes(smooth);
+            emitPitchBend(bytes.low, bytes.high);
+        }
+    }
+    else if (std::fabs(raw) > 0.3)
+    {
+        // Legato: the pitch moved to another note; the next sample above 0.001 starts its analysis.
+        outcome = Follow::LegatoMoved;
+    }
+    ++samplesSinceBendMessage;
+    previousBend = raw;
+    return outcome;
+}
+
+// Following a note once every correlator of its range is valid, from sample k (filtered ahead, counted, its
+// release tests passed). The fine search runs for up to kMaxFollow samples at once, ahead of the release and
+// note-change tests of the later ones; should one of them end the note, the results of the rest are dropped,
+// and the correlators, advanced too far, are reset before they are used again (when a note is next followed).
+// The bend smoother, the last bend, the bend counter, the counters and the input filters live in locals
+// meanwhile. Returns the sample on which the note ended, with `outcome` telling how (on Released only its
+// counting is done), or count.
+int PitchTracker::followValid(const float* clean, int k, int count, Counters& c, ChunkFilter& f, Follow& outcome) noexcept
+{
+    const int i = currentNoteIndex;  // 3..58 while tracking
+    const int noteLag = lagTable[i], firstLag = lagTable[i + 3], endLag = lagTable[i - 3];
+    // 1.0 is the lag distance to the note two semitones away, above or below.
+    const auto spanAbove = static_cast<float>(noteLag - lagTable[i + 2]);
+    const auto spanBelow = static_cast<float>(lagTable[i - 2] - noteLag);
+    const bool bends = settings.bends;
+    const float confidenceFloor = bends ? -1.58f : -0.68f;
+    const int bendInterval = timings.bendInterval;
+    const int start = k;
+    bendConfidenceFloor = confidenceFloor;
+    BiquadFilter smoother = bendSmoother;
+    float previous = previousBend;
+    int sinceBend = samplesSinceBendMessage;
+    // The input filters and the counters, kept in locals here.
+    BiquadFilter first = f.first, second = f.second;
+    int filteredEnd = f.end;
+    Counters counters = c;
+    float best[TrackerKernels::kMaxFollow];
+    int bestLag[TrackerKernels::kMaxFollow];
+    outcome = Follow::Following;
+    for (bool more = true; more;)
+    {
+        // The input filters run a bank block ahead of the batch's first sample, as in processChunk; the
+        // samples are filtered in a loop of their own and pushed together.
+        const int ahead = std::min(count, k + AutocorrelationBank::kMaxBlock + 1);
+        if (filteredEnd < ahead)
+        {
+            for (int j = filteredEnd; j < ahead; ++j)
+                filteredChunk[j] = second.process(first.process(clean[j]));
+            pushFollowed(filteredChunk + filteredEnd, ahead - filteredEnd);
+            filteredEnd = ahead;
+        }
+        // The batch's last sample is rows - 1 samples newer than this one; filteredEnd - k - rows newer
+        // still are filtered.
+        const int rows = std::min(TrackerKernels::kMaxFollow, filteredEnd - k);
+        const int age = filteredEnd - k - rows;
+        if (!followHistory.syncedTo(recentInput.pushCount()))
+            followHistory.assign(recentInput.newestFirst(), std::min(followHistory.size(), age + 2 * endLag + 48),
+                                 recentInput.pushCount());
+        lagCorrelators.followBlock(firstLag, endLag, followHistory.viewAt(age), rows, -3.0f, firstLag, best, bestLag);
+        for (int row = 0; row < rows; ++row)
+        {
+            if (row > 0 || k > start)
+            {
+                // The next sample: counted and tested for a release.
+                const float magnitude = std::fabs(clean[k]);
+                countSample(counters, magnitude);
+                if ((!bends && counters.block < 0.01) || magnitude > 1.5 * counters.block)
+                {
+                    outcome = Follow::Released;
+                    more = false;
+                    break;
+                }
+            }
+            // The raw bend of the best lag (positive above the note), then the tests and records.
+            const int distance = noteLag - bestLag[row];
+            const float raw = static_cast<float>(distance) / (distance >= 0 ? spanAbove : spanBelow);
+            const float smooth = smoother.process(raw);
+            if (std::fabs(raw) > 1.3 || std::fabs(raw - previous) > 0.63 || best[row] < confidenceFloor)
+            {
+                outcome = Follow::NoteChanged;  // previousBend keeps its value
+                more = false;
+                break;
+            }
+            if (bends)
+            {
+                if (sinceBend > bendInterval)
+                {
+                    sinceBend = 0;
+                    emitBend(smooth);
+                }
+            }
+            else if (std::fabs(raw) > 0.3)
+            {
+                // Legato: the pitch moved to another note; the next sample above 0.001 starts its analysis.
+                ++sinceBend;
+                previous = raw;
+                outcome = Follow::LegatoMoved;
+                more = false;
+                break;
+            }
+            ++sinceBend;
+            previous = raw;
+            if (++k == count)
+            {
+                more = false;
+                break;
+            }
+        }
+    }
+    c = counters;
+    f.first = first;
+    f.second = second;
+    f.end = filteredEnd;
+    bendSmoother = smoother;
+    previousBend = previous;
+    samplesSinceBendMessage = sinceBend;
+    return k;
 }
 
 void PitchTracker::processChunk(const float* input, int count) noexcept
@@ -266,7 +494,6 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
 
         int bankRow = 0, bankRows = 0;  // bankSums rows for this and the next samples of the analysis
         int peakHint = 0;               // the last best peak found
-        int followRow = 0, followRows = 0;  // followBest entries for this and the next samples of a note
         for (; k < count && (state == Analysing || state == TrackingBend); ++k)
         {
             // The input filters run a bank block ahead, one sample per sample: their recursion then overlaps
@@ -279,7 +506,6 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
 
             if (state == Analysing)
             {
-                followRow = followRows = 0;
                 // A new onset restarts the analysis on this sample; after the window the analysis ends.
                 if (c.detector.step(x, magnitude))
                 {
@@ -338,21 +564,32 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
                 continue;
             }
 
-            // TrackingBend: the release tests first, as in Holding.
-            if ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block)
+            // TrackingBend: the release tests first, as in Holding; then the fine search, one sample at a time
+            // until every correlator of the note's range has seen its window, then in batches.
+            Follow outcome = Follow::Released;
+            if (!((!bends && c.block < 0.01) || magnitude > 1.5 * c.block))
             {
+                if (lagCorrelators.allValid(lagTable[currentNoteIndex + 3], lagTable[currentNoteIndex - 3]))
+                {
+                    k = followValid(clean, k, count, c, f, outcome);
+                    if (k == count)
+                        break;
+                }
+                else
+                {
+                    outcome = followNote(recentInput.newestFirst() + (f.end - 1 - k));
+                }
+            }
+            if (outcome == Follow::Released)
+            {
+                // A release test that holds always ends the note (silence) or starts an analysis (re-attack).
                 enter(k);
                 releaseStep();
                 reload();
                 if (state != TrackingBend)
-                {
                     emitBendReset();
-                    followRow = followRows = 0;
-                    continue;
-                }
             }
-            const Follow outcome = follow(recentInput.newestFirst() + (f.end - 1 - k), f.end - k, followRow, followRows);
-            if (outcome == Follow::NoteChanged || outcome == Follow::LegatoMoved)
+            else if (outcome == Follow::NoteChanged || outcome == Follow::LegatoMoved)
             {
                 enter(k);
                 samplesSinceNoteOff = 0;
@@ -361,7 +598,6 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
                 emitNoteOff();
                 resetOnsetDetector();
                 reload();
-                followRow = followRows = 0;
             }
         }
     }

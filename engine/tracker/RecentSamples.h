@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
             newest = window + 1;
         }
         storage[static_cast<size_t>(--newest)] = value;
+        ++pushes;
     }
 
     // Pushes values[0..count-1] in order (count at most the window). Afterwards newestFirst() + (count - 1 - k)
@@ -41,14 +43,18 @@ public:
         for (int k = 0; k < count; ++k)
             storage[static_cast<size_t>(newest - 1 - k)] = values[k];
         newest -= count;
+        pushes += static_cast<std::uint64_t>(std::max(count, 0));
     }
 
     // Ages 0..window-1 are readable; slots never written read as 0.
     const float* newestFirst() const noexcept { return storage.data() + newest; }
     int size() const noexcept { return window; }
+    // Values pushed since construction.
+    std::uint64_t pushCount() const noexcept { return pushes; }
 
 private:
     int window;
     std::vector<float> storage;
     int newest;  // index of the newest sample in storage
+    std::uint64_t pushes = 0;
 };

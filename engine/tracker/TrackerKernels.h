@@ -1,6 +1,16 @@
 #pragma once
 #include "KernelPath.h"
 
+// The filtered input as the batched fine search reads it (see FollowHistory): the sample k before the newest
+// is values[newest + k], and the sample 2L + 1 before the newest is halves[p][h + L] with p = (newest + 1) & 1
+// and h = (newest + 1) >> 1.
+struct FollowView
+{
+    const float* values;
+    const float* halves[2];
+    int newest;
+};
+
 // The tracker's inner loops, in one form per kernel path. Every form gives exactly the result of the plain
 // one (the same single-precision operations, the same order of additions per output; comparisons are
 // ordered, so NaN compares false as in C++); the vector forms only compute several outputs at a time.
@@ -39,12 +49,14 @@ struct TrackerKernels
     static constexpr int kMaxFollow = 4;
 
     // The correlators firstLag..endLag-1, every one valid already, updated with `count` (1..kMaxFollow) new
-    // samples in turn; x is the newest-first view at the last of them (x[0] the newest; x[0 .. 2 * endLag
-    // + count + 16] readable). For each sample j in turn (0 the oldest), best[j] and bestLag[j] get the first
-    // strictly greatest output of the range above startBest (startBest and startLag when none exceeds it).
-    // out[L] gets the output of each lag after the last sample. State arrays aligned to 64 bytes.
-    void (*followBlock)(int firstLag, int endLag, const float* x, int count, float* sumProducts, float* sumSquares,
-                        float* out, float startBest, int startLag, float* best, int* bestLag) noexcept;
+    // samples in turn; `view` is at the last of them (ages 0 .. 2 * endLag + count + 16 readable). For each
+    // sample j in turn (0 the oldest), best[j] and bestLag[j] get the first strictly greatest output of the
+    // range above startBest (startBest and startLag when none exceeds it). The outputs themselves are not
+    // kept. State arrays aligned to 64 bytes; scratch holds followScratchSize(endLag) floats.
+    void (*followBlock)(int firstLag, int endLag, const FollowView& view, int count, float* sumProducts,
+                        float* sumSquares, float* scratch, float startBest, int startLag, float* best,
+                        int* bestLag) noexcept;
+    static constexpr int followScratchSize(int endLag) { return kMaxFollow * (endLag + 32); }
 
     // True when r = (S - E) / E, with S = sum older[k] * newer[k] and E = sum newer[k]^2 added in order k = 0,
     // 1, ... in single precision and the difference and quotient rounded to single, is surely at most `low`

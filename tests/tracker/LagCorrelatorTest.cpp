@@ -1,4 +1,5 @@
 #include "FloatRingBuffer.h"
+#include "FollowHistory.h"
 #include "KernelPathsForTests.h"
 #include "LagCorrelatorSet.h"
 #include "RecentSamples.h"
@@ -19,6 +20,40 @@ using tovra_test::pseudoRandom;
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 }  // namespace
+
+// Every view of the follow history reads, by age, what the newest-first samples hold: the value and, through
+// the halves, the value 2L + 1 back; through moves and from an assigned start.
+TEST(FollowHistory, ViewsMatchTheRecentSamples)
+{
+    const int window = 40;
+    RecentSamples recent(8 * window);
+    FollowHistory history(window);
+    std::uint32_t seed = 3;
+    for (int n = 0; n < 30; ++n)
+        recent.push(pseudoRandom(seed));
+    history.assign(recent.newestFirst(), window, recent.pushCount());
+    for (int n = 0; n < 1000; ++n)
+    {
+        if (n > 0)
+        {
+            recent.push(pseudoRandom(seed));
+            history.push(recent.newestFirst()[0], recent.pushCount());
+        }
+        ASSERT_TRUE(history.syncedTo(recent.pushCount()));
+        for (int age = 0; age < 4; ++age)
+        {
+            const FollowView view = history.viewAt(age);
+            const float* x = recent.newestFirst() + age;
+            const int parity = (view.newest + 1) & 1, half = (view.newest + 1) >> 1;
+            for (int k = 0; age + k < window; ++k)
+                ASSERT_TRUE(sameBits(view.values[view.newest + k], x[k])) << n << " " << age << " " << k;
+            for (int lag = 0; age + 2 * lag + 1 < window; ++lag)
+                ASSERT_TRUE(sameBits(view.halves[parity][half + lag], x[2 * lag + 1])) << n << " " << age << " " << lag;
+        }
+    }
+    recent.push(0.5f);
+    EXPECT_FALSE(history.syncedTo(recent.pushCount()));
+}
 
 TEST(RecentSamples, MatchesTheRingBufferByAge)
 {
@@ -108,6 +143,7 @@ TEST_P(LagCorrelatorPaths, BatchedSearchIsBitExact)
         LagCorrelatorSet batched(maxLag, GetParam()), reference(maxLag, KernelPath::Plain);
         std::vector<float> batchedOut(maxLag, 0.0f), referenceOut(maxLag, 0.0f);
         RecentSamples recent(8 * maxLag);
+        FollowHistory history(2 * maxLag + 64);
         std::uint32_t seed = 9;
         auto nextSample = [&](int n) {
             const int phase = n % 3000;
@@ -129,9 +165,13 @@ TEST_P(LagCorrelatorPaths, BatchedSearchIsBitExact)
             const int count = 1 + round % TrackerKernels::kMaxFollow;
             float expectedBest[TrackerKernels::kMaxFollow];
             int expectedLag[TrackerKernels::kMaxFollow];
+            // The history is assigned anew now and then and otherwise follows each push.
+            if (round % 50 == 0)
+                history.assign(recent.newestFirst(), history.size(), recent.pushCount());
             for (int j = 0; j < count; ++j)
             {
                 recent.push(nextSample(n++));
+                history.push(recent.newestFirst()[0], recent.pushCount());
                 ASSERT_TRUE(reference.updateRange(firstLag, endLag, recent.newestFirst(), referenceOut.data()));
                 expectedBest[j] = -3.0f;
                 const int offset = firstStrictMaximum(referenceOut.data() + firstLag, endLag - firstLag, expectedBest[j]);
@@ -139,7 +179,7 @@ TEST_P(LagCorrelatorPaths, BatchedSearchIsBitExact)
             }
             float best[TrackerKernels::kMaxFollow];
             int bestLag[TrackerKernels::kMaxFollow];
-            batched.followBlock(firstLag, endLag, recent.newestFirst(), count, batchedOut.data(), -3.0f, firstLag, best, bestLag);
+            batched.followBlock(firstLag, endLag, history.viewAt(0), count, -3.0f, firstLag, best, bestLag);
             for (int j = 0; j < count; ++j)
             {
                 ASSERT_EQ(bestLag[j], expectedLag[j]) << "sample " << n << " of batch " << j;
@@ -149,7 +189,6 @@ TEST_P(LagCorrelatorPaths, BatchedSearchIsBitExact)
             {
                 ASSERT_TRUE(sameBits(batched.sumProducts[lag], reference.sumProducts[lag])) << n << " " << lag;
                 ASSERT_TRUE(sameBits(batched.sumSquares[lag], reference.sumSquares[lag])) << n << " " << lag;
-                ASSERT_TRUE(sameBits(batchedOut[lag], referenceOut[lag])) << n << " " << lag;
             }
         }
     }
