@@ -3,6 +3,8 @@
 #include "TovraAudioProcessor.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 ProcessorConverter::ProcessorConverter(bool bendsOn, bool legatoOn) : bends(bendsOn), legato(legatoOn)
 {
@@ -11,9 +13,14 @@ ProcessorConverter::ProcessorConverter(bool bendsOn, bool legatoOn) : bends(bend
         previousHome = home;
         hadHome = true;
     }
-    temporaryHome = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                        .getNonexistentChildFile("tovra-eval-home", "", false);
-    temporaryHome.createDirectory();
+    // mkdtemp makes the name and the folder in one step, so runs side by side never share a home.
+    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                       .getChildFile("tovra-eval-home-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary home folder in " + pattern);
+    temporaryHome = juce::File(pattern);
     ::setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
 }
 

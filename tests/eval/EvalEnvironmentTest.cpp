@@ -1,6 +1,7 @@
 // tovra-eval as a user runs it on a machine without an ALSA sequencer (or with one): whatever is missing,
 // its stderr holds at most one line of ours, never the ALSA library's own complaints per file.
 #include "RunningProgram.h"
+#include "TemporaryHome.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -26,8 +27,8 @@ void writeSineWav (const juce::File& file, double frequency)
 
 TEST (EvalEnvironment, AtMostOneLineOfOursOnStderrForManyFiles)
 {
-    const auto scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tovra-eval-env", "");
-    ASSERT_TRUE (scratch.createDirectory());
+    const tovra_test::TemporaryFolder folder ("tovra-eval-env");
+    const auto& scratch = folder.path();
 
     tovra_test::RunningProgram::Options options;
     options.arguments = { "--out", scratch.getChildFile ("notes").getFullPathName().toStdString() };
@@ -53,5 +54,4 @@ TEST (EvalEnvironment, AtMostOneLineOfOursOnStderrForManyFiles)
     for (const auto& line : lines)
         EXPECT_TRUE (line.startsWith ("Tovra Kelm: ")) << line;
     EXPECT_EQ (scratch.getChildFile ("notes").getNumberOfChildFiles (juce::File::findFiles), 4);
-    scratch.deleteRecursively();
 }

@@ -2,6 +2,7 @@
 // server (nor, on this kind of machine, an ALSA sequencer or sound card). It says so in at most one line
 // of its own per missing thing, and quits on SIGTERM and SIGINT as on its close button, files whole.
 #include "RunningProgram.h"
+#include "TemporaryHome.h"
 #include "X11Windows.h"
 
 #include <juce_core/juce_core.h>
@@ -41,7 +42,6 @@ class StandaloneEnvironment : public ::testing::Test
 protected:
     void SetUp() override
     {
-        home = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tovra-env-home", "");
         ASSERT_TRUE (home.getChildFile ("vst").createDirectory());
         options.environment["HOME"] = home.getFullPathName().toStdString();
         options.environment["VST_PATH"] = home.getChildFile ("vst").getFullPathName().toStdString();
@@ -49,12 +49,11 @@ protected:
         options.stderrFile = errors().getFullPathName().toStdString();
     }
 
-    void TearDown() override { home.deleteRecursively(); }
-
     juce::File errors() const { return home.getChildFile ("stderr.txt"); }
     juce::File presets() const { return home.getChildFile ("Music/Tovra"); }
 
-    juce::File home;
+    tovra_test::TemporaryFolder homeFolder { "tovra-env-home" };
+    const juce::File& home = homeFolder.path();
     tovra_test::RunningProgram::Options options;
 };
 } // namespace

@@ -5,17 +5,19 @@
 // Threads: construct and destroy on the test's main thread, while no other thread reads the environment.
 #include <juce_core/juce_core.h>
 #include <cstdlib>
+#include <stdexcept>
+#include <string>
 
 namespace tovra_test
 {
-// A fresh temporary folder, deleted with everything in it when the object goes.
+// A fresh temporary folder, deleted with everything in it when the object goes. mkdtemp makes the name
+// and the folder in one step: test processes that run side by side never share one.
 class TemporaryFolder
 {
 public:
     explicit TemporaryFolder (const juce::String& prefix = "tovra-test")
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (prefix, "", false))
+        : folder (makeUnique (prefix))
     {
-        folder.createDirectory();
     }
     ~TemporaryFolder() { folder.deleteRecursively(); }
 
@@ -25,6 +27,15 @@ public:
     const juce::File& path() const { return folder; }
 
 private:
+    static juce::File makeUnique (const juce::String& prefix)
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                           .getChildFile (prefix + "-XXXXXX").getFullPathName().toStdString();
+        if (::mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot make a temporary folder: " + pattern);
+        return juce::File (pattern);
+    }
+
     juce::File folder;
 };
 
