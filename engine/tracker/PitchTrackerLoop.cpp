@@ -193,18 +193,9 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
 // rest: then the detector fires on the first magnitude above factor * peak and otherwise only keeps the last
 // sample, and counting needs no overflow test. The same results as countSample and OnsetDetector::step.
 template <bool waiting, bool filtering>
-int PitchTracker::quietRun(const float* clean, int k, int end, Counters& counters, BiquadFilter& firstFilter,
-                           BiquadFilter& secondFilter) noexcept
+int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, BiquadFilter& first,
+                           BiquadFilter& second) noexcept
 {
-    // In locals while the run lasts (the filters' recursion would otherwise go through memory).
-    Counters c = counters;
-    BiquadFilter first = firstFilter, second = secondFilter;
-    auto finish = [&](int at) {
-        counters = c;
-        firstFilter = first;
-        secondFilter = second;
-        return at;
-    };
     const int levelBlock = timings.levelBlock;
     const bool bends = settings.bends;
     const float onsetLevel = c.detector.factor * c.detector.peak;
@@ -223,133 +214,75 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& counter
     if (!waiting)
         releaseTestsFor(c.block);
     const int start = k;
-    while (k < end)
+    for (; k < end; ++k)
     {
-        // Samples k..stop-1 (none of them ends a level block, so the tests stay as they are) in a loop of
-        // their own, which counts them after it ends and leaves a zero on a fixed point of the filters to the
-        // step below. A holding note that is silent already ends on sample k.
-        const float limit = waiting ? onsetLevel : reattackLevel;
-        const int stop = !waiting && silent ? k : std::min(end, k + (levelBlock - 1 - c.levelPhase));
-        int j = k;
-        bool hit = false;
-        for (; j < stop; ++j)
+        const float x = clean[k];
+        const FilterState before { first.z1, first.z2, second.z1, second.z2 };
+        if (filtering)
+            filteredChunk[k] = second.process(first.process(x));
+        const float magnitude = std::fabs(x);
+        ++c.sinceOnset;
+        ++c.sinceNoteOff;
+        c.sum += magnitude;
+        if (magnitude > c.running)
+            c.running = magnitude;
+        if (++c.levelPhase == levelBlock)
         {
-            const float x = clean[j];
-            if (filtering)
-            {
-                if (x == 0.0f)
-                {
-                    // A zero on a fixed point of the filters (their state as it was) may start a run of digital
-                    // silence: the step below takes it again, from the same state.
-                    const FilterState before { first.z1, first.z2, second.z1, second.z2 };
-                    filteredChunk[j] = second.process(first.process(x));
-                    if (before.sameBits(FilterState { first.z1, first.z2, second.z1, second.z2 }))
-                        break;
-                }
-                else
-                {
-                    filteredChunk[j] = second.process(first.process(x));
-                }
-            }
-            const float magnitude = std::fabs(x);
-            c.sum += magnitude;
-            if (magnitude > c.running)
-                c.running = magnitude;
-            if (magnitude > limit)
-            {
-                hit = true;
-                break;
-            }
+            c.levelPhase = 0;
+            c.block = c.running;
+            c.running = 0.0f;
+            if (!waiting)
+                releaseTestsFor(c.block);
         }
-        const int counted = j - k + (hit ? 1 : 0);
-        c.sinceOnset += counted;
-        c.sinceNoteOff += counted;
-        c.levelPhase += counted;
-        if (hit)
+        if (waiting)
         {
-            if (waiting)
+            if (magnitude > onsetLevel)
             {
-                c.detector.peak = std::fabs(clean[j]);
+                c.detector.peak = magnitude;
                 c.detector.armed = true;
-                c.detector.lastValue = clean[j];
+                c.detector.lastValue = x;
+                return k;
             }
-            return finish(j);
         }
-        k = j;
-        if (k == end)
-            break;
-
-        // Sample k one at a time: it may end a level block or be a zero.
+        else if (silent || magnitude > reattackLevel)
         {
-            const float x = clean[k];
-            const FilterState before { first.z1, first.z2, second.z1, second.z2 };
-            if (filtering)
-                filteredChunk[k] = second.process(first.process(x));
-            const float magnitude = std::fabs(x);
-            ++c.sinceOnset;
-            ++c.sinceNoteOff;
-            c.sum += magnitude;
-            if (magnitude > c.running)
-                c.running = magnitude;
-            if (++c.levelPhase == levelBlock)
-            {
-                c.levelPhase = 0;
-                c.block = c.running;
-                c.running = 0.0f;
-                if (!waiting)
-                    releaseTestsFor(c.block);
-            }
-            if (waiting)
-            {
-                if (magnitude > onsetLevel)
-                {
-                    c.detector.peak = magnitude;
-                    c.detector.armed = true;
-                    c.detector.lastValue = x;
-                    return finish(k);
-                }
-            }
-            else if (silent || magnitude > reattackLevel)
-            {
-                return finish(k);
-            }
+            return k;
+        }
 
-            // Digital silence: once a zero leaves both filter states as they were (their decay ends in a fixed
-            // point of denormals, which cost several times a normal sample), every following sample with the
-            // same bits gives the same output and state. Such a run is counted in steps of whole level blocks.
-            if (filtering && x == 0.0f && before.sameBits(FilterState { first.z1, first.z2, second.z1, second.z2 }))
+        // Digital silence: once a zero leaves both filter states as they were (their decay ends in a fixed
+        // point of denormals, which cost several times a normal sample), every following sample with the
+        // same bits gives the same output and state. Such a run is counted in steps of whole level blocks.
+        if (filtering && x == 0.0f && before.sameBits(FilterState { first.z1, first.z2, second.z1, second.z2 }))
+        {
+            const int last = sameBitsUntil(clean, k, end);
+            std::fill(filteredChunk + k + 1, filteredChunk + last + 1, filteredChunk[k]);
+            while (k < last)
             {
-                const int last = sameBitsUntil(clean, k, end);
-                std::fill(filteredChunk + k + 1, filteredChunk + last + 1, filteredChunk[k]);
-                while (k < last)
+                // A zero magnitude changes neither the level sum nor the running peak, fires no onset (the onset
+                // level is above 0) and no re-attack; only the end of a level block can release a held note.
+                const int step = std::min(last - k, levelBlock - c.levelPhase);
+                k += step;
+                c.sinceOnset += step;
+                c.sinceNoteOff += step;
+                c.levelPhase += step;
+                if (c.levelPhase == levelBlock)
                 {
-                    // A zero magnitude changes neither the level sum nor the running peak, fires no onset (the onset
-                    // level is above 0) and no re-attack; only the end of a level block can release a held note.
-                    const int step = std::min(last - k, levelBlock - c.levelPhase);
-                    k += step;
-                    c.sinceOnset += step;
-                    c.sinceNoteOff += step;
-                    c.levelPhase += step;
-                    if (c.levelPhase == levelBlock)
+                    c.levelPhase = 0;
+                    c.block = c.running;
+                    c.running = 0.0f;
+                    if (!waiting)
                     {
-                        c.levelPhase = 0;
-                        c.block = c.running;
-                        c.running = 0.0f;
-                        if (!waiting)
-                        {
-                            releaseTestsFor(c.block);
-                            if (silent || magnitude > reattackLevel)
-                                return finish(k);
-                        }
+                        releaseTestsFor(c.block);
+                        if (silent || magnitude > reattackLevel)
+                            return k;
                     }
                 }
             }
         }
-        ++k;
     }
     if (waiting && k > start)
         c.detector.lastValue = clean[k - 1];
-    return finish(k);
+    return k;
 }
 
 // The fine search and the bend of one TrackingBend sample after the release tests; recent[k] is the
