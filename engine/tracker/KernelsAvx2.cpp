@@ -66,82 +66,107 @@ TOVRA_AVX2_INLINE void transpose8(__m256 (&r)[8])
     }
 }
 
-// As the AVX-512 form: per group of 8 lags and 8 samples, products with time along the lanes, turned so
-// that the lags lie along the lanes, then added sample by sample.
-TOVRA_AVX2 void accumulateBlockAvx2(float* sums, const int* lags, const float* h, int count, float* sumsAfter) noexcept
+// The products of one group's 8 lags (rows of `delayed`, 6 in the last group) with 8 samples, time along
+// the lanes, turned so that the lags lie along the lanes, then added to `sum` sample by sample (the first
+// `inHalf` of them), each sum stored to its row of sumsAfter.
+template <int lagsInGroup>
+TOVRA_AVX2_INLINE __m256 accumulateEight(__m256 sum, __m256 samples, const float* const (&delayed)[8], int first,
+                                         int inHalf, float* out)
 {
-    for (int group = 0; group < 8; ++group)
+    __m256 rows[8];
+    for (int k = 0; k < 8; ++k)
+        rows[k] = k < lagsInGroup ? _mm256_mul_ps(samples, _mm256_loadu_ps(delayed[k] + first)) : _mm256_setzero_ps();
+    transpose8(rows);
+    for (int j = 0; j < 8; ++j)
     {
-        const int lagsInGroup = group < 7 ? 8 : 6;
-        const __m256i lanes = laneRange(0, lagsInGroup);
-        __m256 sum = _mm256_maskload_ps(sums + 8 * group, lanes);
-        for (int first = 0; first < count; first += 8)
-        {
-            const __m256 samples = _mm256_loadu_ps(h + first);
-            __m256 rows[8];
-            for (int k = 0; k < 8; ++k)
-                rows[k] = k < lagsInGroup ? _mm256_mul_ps(samples, _mm256_loadu_ps(h + first - lags[8 * group + k]))
-                                          : _mm256_setzero_ps();
-            transpose8(rows);
-            const int inHalf = std::min(8, count - first);
-            for (int j = 0; j < inHalf; ++j)
-            {
-                sum = _mm256_add_ps(sum, rows[j]);
-                _mm256_storeu_ps(sumsAfter + TrackerKernels::kSumsStride * (first + j) + 8 * group, sum);
-            }
-        }
-        _mm256_maskstore_ps(sums + 8 * group, lanes, sum);
+        if (j == inHalf)
+            break;
+        sum = _mm256_add_ps(sum, rows[j]);
+        _mm256_storeu_ps(out + TrackerKernels::kSumsStride * (first + j), sum);
     }
+    return sum;
 }
 
-// As the AVX-512 form: peak masks, the hint taken when no peak lies above it, else a max reduction.
+template <int lagsInGroup>
+TOVRA_AVX2_INLINE void accumulateGroup(float* sums, const int* lags, const float* h, int count, __m256 low,
+                                       __m256 high, float* out)
+{
+    const float* delayed[8];
+    for (int k = 0; k < 8; ++k)
+        delayed[k] = h - lags[k < lagsInGroup ? k : 0];
+    const __m256i lanes = laneRange(0, lagsInGroup);
+    __m256 sum = lagsInGroup == 8 ? _mm256_loadu_ps(sums) : _mm256_maskload_ps(sums, lanes);
+    sum = accumulateEight<lagsInGroup>(sum, low, delayed, 0, std::min(count, 8), out);
+    if (count > 8)
+        sum = accumulateEight<lagsInGroup>(sum, high, delayed, 8, count - 8, out);
+    if (lagsInGroup == 8)
+        _mm256_storeu_ps(sums, sum);
+    else
+        _mm256_maskstore_ps(sums, lanes, sum);
+}
+
+// As the AVX-512 form: per group of 8 lags and 8 samples, products with time along the lanes, turned so
+// that the lags lie along the lanes, then added sample by sample. The samples are loaded once for all
+// groups, and each group's delayed rows are addressed from one pointer per lag.
+TOVRA_AVX2 void accumulateBlockAvx2(float* sums, const int* lags, const float* h, int count, float* sumsAfter) noexcept
+{
+    const __m256 low = _mm256_loadu_ps(h);
+    const __m256 high = _mm256_loadu_ps(h + 8);
+    for (int group = 0; group < 7; ++group)
+        accumulateGroup<8>(sums + 8 * group, lags + 8 * group, h, count, low, high, sumsAfter + 8 * group);
+    accumulateGroup<6>(sums + 56, lags + 56, h, count, low, high, sumsAfter + 56);
+}
+
+// As the AVX-512 form: peak masks, the hint taken when no peak lies above it, else a max reduction. The
+// sums are read with plain loads only, none outside the 62: the vectors start at positions kPeakBase[j] (the
+// first one position late and the last few early, so that the neighbours before and after lie inside too),
+// and a lane's bit goes to its own position (overlapping lanes give the same bit twice).
+constexpr int kPeakBase[8] = { 1, 8, 16, 24, 32, 40, 48, 53 };
+
 TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value, int& index) noexcept
 {
+    __m256 values[8];
+    for (int j = 0; j < 8; ++j)
+        values[j] = _mm256_loadu_ps(sums + kPeakBase[j]);
+    const bool hinted = hint >= 1 && hint <= 60;
     // Quickest: the hint is positive and every other sum lies below it (then it is the only maximum).
-    if (hint >= 1 && hint <= 60 && sums[hint] > 0.0f)
+    if (hinted && sums[hint] > 0.0f)
     {
-        const __m256 v = _mm256_set1_ps(sums[hint]);
+        const float h = sums[hint];
+        const __m256 v = _mm256_set1_ps(h);
         std::uint64_t notBelow = 0;
         for (int j = 0; j < 8; ++j)
-        {
-            const __m256i lanes = laneRange(0, j < 7 ? 8 : 6);
-            const __m256 hit = _mm256_and_ps(_mm256_castsi256_ps(lanes),
-                                             _mm256_cmp_ps(_mm256_maskload_ps(sums + 8 * j, lanes), v, _CMP_NLT_UQ));
-            notBelow |= static_cast<std::uint64_t>(_mm256_movemask_ps(hit)) << (8 * j);
-        }
+            notBelow |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_cmp_ps(values[j], v, _CMP_NLT_UQ))) << kPeakBase[j];
+        // Positions 0 and 61, outside the vectors.
+        notBelow |= static_cast<std::uint64_t>(!(sums[0] < h)) | static_cast<std::uint64_t>(!(sums[61] < h)) << 61;
         if (notBelow == std::uint64_t { 1 } << hint)
         {
-            value = sums[hint];
+            value = h;
             index = hint;
             return;
         }
     }
     const __m256 none = _mm256_set1_ps(-1000000.0f);
     const __m256 zero = _mm256_setzero_ps();
-    __m256 values[8];
     __m256 peaks[8];
     std::uint64_t peakBits = 0;
     for (int j = 0; j < 8; ++j)
     {
-        // Positions 1..60 only, and no read outside the 62 sums.
-        const __m256i inner = laneRange(j == 0 ? 1 : 0, j < 7 ? 8 : 5);
-        const __m256 c = _mm256_maskload_ps(sums + 8 * j, inner);
-        const __m256 before = _mm256_maskload_ps(sums + 8 * j - 1, inner);
-        const __m256 after = _mm256_maskload_ps(sums + 8 * j + 1, inner);
-        peaks[j] = _mm256_and_ps(
-            _mm256_and_ps(_mm256_castsi256_ps(inner), _mm256_cmp_ps(c, zero, _CMP_GT_OQ)),
-            _mm256_and_ps(_mm256_cmp_ps(c, before, _CMP_GT_OQ), _mm256_cmp_ps(c, after, _CMP_GT_OQ)));
-        values[j] = c;
-        peakBits |= static_cast<std::uint64_t>(_mm256_movemask_ps(peaks[j])) << (8 * j);
+        const __m256 c = values[j];
+        const __m256 before = _mm256_loadu_ps(sums + kPeakBase[j] - 1);
+        const __m256 after = _mm256_loadu_ps(sums + kPeakBase[j] + 1);
+        peaks[j] = _mm256_and_ps(_mm256_cmp_ps(c, zero, _CMP_GT_OQ),
+                                 _mm256_and_ps(_mm256_cmp_ps(c, before, _CMP_GT_OQ), _mm256_cmp_ps(c, after, _CMP_GT_OQ)));
+        peakBits |= static_cast<std::uint64_t>(_mm256_movemask_ps(peaks[j])) << kPeakBase[j];
     }
-    if (hint >= 1 && hint <= 60 && ((peakBits >> hint) & 1u) != 0)
+    if (hinted && ((peakBits >> hint) & 1u) != 0)
     {
         const __m256 v = _mm256_set1_ps(sums[hint]);
         std::uint64_t above = 0, level = 0;
         for (int j = 0; j < 8; ++j)
         {
-            above |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_GT_OQ)))) << (8 * j);
-            level |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_EQ_OQ)))) << (8 * j);
+            above |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_GT_OQ)))) << kPeakBase[j];
+            level |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(peaks[j], _mm256_cmp_ps(values[j], v, _CMP_EQ_OQ)))) << kPeakBase[j];
         }
         if (above == 0 && (level & ((std::uint64_t { 1 } << hint) - 1u)) == 0)
         {
@@ -150,6 +175,10 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
             return;
         }
     }
+    value = -1000000.0f;
+    index = 0;
+    if (peakBits == 0)
+        return;
     __m256 greatest = none;
     __m256 candidates[8];
     for (int j = 0; j < 8; ++j)
@@ -158,8 +187,6 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
         greatest = _mm256_max_ps(greatest, candidates[j]);
     }
     const float top = horizontalMax(greatest);
-    value = -1000000.0f;
-    index = 0;
     if (!(top > -1000000.0f))
         return;
     const __m256 target = _mm256_set1_ps(top);
@@ -167,7 +194,7 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
     for (int j = 0; j < 8; ++j)
     {
         const __m256 equal = _mm256_and_ps(peaks[j], _mm256_cmp_ps(candidates[j], target, _CMP_EQ_OQ));
-        holding |= static_cast<std::uint64_t>(_mm256_movemask_ps(equal)) << (8 * j);
+        holding |= static_cast<std::uint64_t>(_mm256_movemask_ps(equal)) << kPeakBase[j];
     }
     index = __builtin_ctzll(holding);
     value = sums[index];  // the first of equal values, with its own bits
