@@ -146,7 +146,7 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
             return;
         }
     }
-    const __m256 none = _mm256_set1_ps(-1000000.0f);
+    const __m256 none = _mm256_set1_ps(TrackerKernels::kNoPeak);
     const __m256 zero = _mm256_setzero_ps();
     __m256 peaks[8];
     std::uint64_t peakBits = 0;
@@ -175,7 +175,7 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
             return;
         }
     }
-    value = -1000000.0f;
+    value = TrackerKernels::kNoPeak;
     index = 0;
     if (peakBits == 0)
         return;
@@ -187,7 +187,7 @@ TOVRA_AVX2 void findBestLocalPeakAvx2(const float* sums, int hint, float& value,
         greatest = _mm256_max_ps(greatest, candidates[j]);
     }
     const float top = horizontalMax(greatest);
-    if (!(top > -1000000.0f))
+    if (!(top > TrackerKernels::kNoPeak))
         return;
     const __m256 target = _mm256_set1_ps(top);
     std::uint64_t holding = 0;
@@ -318,18 +318,6 @@ bool updateAndSearchAvx2(int firstLag, int endLag, const float* x, int* count, f
 // the first lag holding the sample's greatest value is found in that row (equal values compare equal, so
 // this is the plain ascending scan's answer, with that lag's own bits). The values 2L + 1 back come from
 // the follow history as plain loads (see FollowView).
-struct SampleView
-{
-    const float* values;  // values[L]: x[L] of this sample's view
-    const float* half;    // half[L]: x[2L + 1]
-};
-
-TOVRA_AVX2_INLINE SampleView sampleView(const FollowView& history, int age)
-{
-    const int newest = history.newest + age;
-    return SampleView { history.values + newest, history.halves[(newest + 1) & 1] + ((newest + 1) >> 1) };
-}
-
 template <bool partial>
 TOVRA_AVX2_INLINE __m256 loadLanes(__m256i active, const float* from)
 {

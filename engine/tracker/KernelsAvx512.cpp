@@ -93,9 +93,9 @@ TOVRA_AVX512_INLINE void pickFirstGreatestPeak(const float* sums, const __m512 (
 {
     const float greatest = _mm512_reduce_max_ps(
         _mm512_max_ps(_mm512_max_ps(candidates[0], candidates[1]), _mm512_max_ps(candidates[2], candidates[3])));
-    if (!(greatest > -1000000.0f))
+    if (!(greatest > TrackerKernels::kNoPeak))
     {
-        value = -1000000.0f;
+        value = TrackerKernels::kNoPeak;
         index = 0;
         return;
     }
@@ -131,7 +131,7 @@ TOVRA_AVX512 void findBestLocalPeakAvx512(const float* sums, int hint, float& va
             return;
         }
     }
-    const __m512 none = _mm512_set1_ps(-1000000.0f);
+    const __m512 none = _mm512_set1_ps(TrackerKernels::kNoPeak);
     const __m512 zero = _mm512_setzero_ps();
     __m512 values[4];
     __mmask16 peaks[4];
@@ -332,18 +332,6 @@ bool updateAndSearchAvx512(int firstLag, int endLag, const float* x, int* count,
 // samples (oldest first), and every sample has its own per-lane maxima, merged at the end; the merges of
 // different samples do not wait on each other. The values 2L + 1 back come from the follow history as plain
 // loads (see FollowView).
-struct SampleView
-{
-    const float* values;  // values[L]: x[L] of this sample's view
-    const float* half;    // half[L]: x[2L + 1]
-};
-
-TOVRA_AVX512_INLINE SampleView sampleView(const FollowView& history, int age)
-{
-    const int newest = history.newest + age;
-    return SampleView { history.values + newest, history.halves[(newest + 1) & 1] + ((newest + 1) >> 1) };
-}
-
 template <bool partial>
 TOVRA_AVX512_INLINE __m512 loadLanes(__mmask16 active, const float* from)
 {

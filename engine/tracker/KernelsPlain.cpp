@@ -21,7 +21,7 @@ void accumulateBlockPlain(float* sums, const int* lags, const float* h, int coun
 
 void findBestLocalPeakPlain(const float* sums, int, float& value, int& index) noexcept
 {
-    value = -1000000.0f;
+    value = TrackerKernels::kNoPeak;
     index = 0;
     for (int i = 1; i < 61; ++i)
     {

@@ -14,7 +14,7 @@
 
 namespace
 {
-constexpr float kNoPeak = -1000000.0f;
+constexpr float kNoPeak = TrackerKernels::kNoPeak;
 
 int clampSampleRate(int rate)
 {

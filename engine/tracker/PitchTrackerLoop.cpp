@@ -23,7 +23,7 @@
 
 namespace
 {
-constexpr float kNoPeak = -1000000.0f;
+constexpr float kNoPeak = TrackerKernels::kNoPeak;
 
 // Input from a misbehaving plug-in upstream: a NaN or infinite sample counts as silence, and a finite one
 // far beyond anything audio reaches is limited to kInputLimit. Fed on, either would stay in the second
@@ -329,8 +329,7 @@ inline PitchTracker::Follow PitchTracker::bendFrom(float best, float raw, float 
         if (samplesSinceBendMessage > timings.bendInterval)
         {
             samplesSinceBendMessage = 0;
-            const PitchBendBytes bytes = ::bendToMidiBytes(smooth);
-            emitPitchBend(bytes.low, bytes.high);
+            emitBend(smooth);
         }
     }
     else if (std::fabs(raw) > 0.3)

@@ -11,12 +11,28 @@ struct FollowView
     int newest;
 };
 
+// One sample's part of a FollowView, `age` samples older than its newest: values[L] is x[L] of that
+// sample's view, half[L] is x[2L + 1]. Plain pointer arithmetic, inlined into every kernel path.
+struct SampleView
+{
+    const float* values;
+    const float* half;
+};
+
+__attribute__((always_inline)) inline SampleView sampleView(const FollowView& history, int age)
+{
+    const int newest = history.newest + age;
+    return SampleView { history.values + newest, history.halves[(newest + 1) & 1] + ((newest + 1) >> 1) };
+}
+
 // The tracker's inner loops, in one form per kernel path. Every form gives exactly the result of the plain
 // one (the same single-precision operations, the same order of additions per output; comparisons are
 // ordered, so NaN compares false as in C++); the vector forms only compute several outputs at a time.
 // Pure functions on caller-owned memory; callable from any thread.
 struct TrackerKernels
 {
+    static constexpr float kNoPeak = -1000000.0f;  // the value of "no peak found"
+
     // Samples one block of the correlation bank accumulates at most.
     static constexpr int kMaxBlock = 16;
     // Stride of the rows of sums written per sample: the 62 sums padded to a whole number of vectors.
