@@ -182,10 +182,7 @@ TEST_F (EditorTest, GraphsGetTheCurrentTrackersReadings)
     playAndTick (220.0, 0.5);
     const auto [peak, level] = processor->withTracker ([] (PitchTracker& t)
     {
-        float value = 0.0f;
-        int index = 0;
-        t.correlationBank->findBestPeak (value, index);
-        return std::pair { value, t.getLevelDecibels() };
+        return std::pair { t.bestPeakValue(), t.getLevelDecibels() };
     });
     ASSERT_GT (peak, 0.0f);
     tick();

@@ -230,10 +230,7 @@ void MainWindow::feedGraphs()
     // The tracker is replaced at every preparation: reached afresh, under the processor's hand-over.
     const auto [bestPeak, levelDecibels] = processor->withTracker ([] (PitchTracker& tracker)
     {
-        float value = 0.0f;
-        int index = 0;
-        tracker.correlationBank->findBestPeak (value, index);
-        return std::pair { value, tracker.getLevelDecibels() };
+        return std::pair { tracker.bestPeakValue(), tracker.getLevelDecibels() };
     });
 
     convPanel->pushGraphValues (bestPeak, levelDecibels);
