@@ -2,37 +2,10 @@
 
 #include "TovraAudioProcessor.h"
 
-#include <cstdlib>
-#include <stdexcept>
-#include <string>
+// The processor reads and writes its presets under HOME: a temporary home keeps the user's own untouched.
+ProcessorConverter::ProcessorConverter(bool bendsOn, bool legatoOn) : bends(bendsOn), legato(legatoOn) {}
 
-ProcessorConverter::ProcessorConverter(bool bendsOn, bool legatoOn) : bends(bendsOn), legato(legatoOn)
-{
-    if (const char* home = std::getenv("HOME"))
-    {
-        previousHome = home;
-        hadHome = true;
-    }
-    // mkdtemp makes the name and the folder in one step, so runs side by side never share a home.
-    auto pattern = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                       .getChildFile("tovra-eval-home-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a temporary home folder in " + pattern);
-    temporaryHome = juce::File(pattern);
-    ::setenv("HOME", temporaryHome.getFullPathName().toRawUTF8(), 1);
-}
-
-ProcessorConverter::~ProcessorConverter()
-{
-    processor.reset();
-    if (hadHome)
-        ::setenv("HOME", previousHome.toRawUTF8(), 1);
-    else
-        ::unsetenv("HOME");
-    temporaryHome.deleteRecursively();
-}
+ProcessorConverter::~ProcessorConverter() = default;
 
 void ProcessorConverter::prepare(int sampleRate, int maxBlockSize)
 {

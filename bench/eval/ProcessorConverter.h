@@ -1,5 +1,6 @@
 #pragma once
 #include "BlockConverter.h"
+#include "TemporaryHome.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -25,9 +26,7 @@ public:
 
 private:
     bool bends, legato;
-    juce::File temporaryHome;
-    juce::String previousHome;
-    bool hadHome = false;
+    tovra_test::TemporaryHome home;  // before the processor, so that it goes after it
     std::unique_ptr<TovraAudioProcessor> processor;
     juce::AudioBuffer<float> audio;
     juce::MidiBuffer midi;
