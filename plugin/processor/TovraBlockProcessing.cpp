@@ -192,8 +192,8 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
     if (synthSound != SamplerEngine::noInstrument && ! samplerEngine->disabled.load())
     {
         // The output bus's channels only: a buffer may carry more (input channels of a host's wider
-        // buffer), and their samples must not reach the instrument's stereo reverb. Up to 32 channels
-        // this view needs no allocation.
+        // buffer), and their samples must not reach the instrument's stereo reverb. With fewer than 32
+        // channels (the output bus has at most two) this view needs no allocation.
         juce::AudioBuffer<float> outputs (buffer.getArrayOfWritePointers(), numOutputs, n);
         samplerEngine->renderBlock (outputs, midiMessages, n);
     }

@@ -20,9 +20,6 @@ public:
     QuitSignals (const QuitSignals&) = delete;
     QuitSignals& operator= (const QuitSignals&) = delete;
 
-    // True when the handlers are in place (the pipe could be made).
-    bool isActive() const noexcept { return readEnd >= 0; }
-
 private:
     void drainPipe();
 
