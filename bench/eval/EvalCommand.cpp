@@ -170,11 +170,12 @@ int runEvalCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     totals.trackerOnly = options.trackerOnly;
     totals.kernels = kernelPathName(activeKernelPath());
     std::set<std::string> namesWritten;
-    TrackerConverter trackerAlone(options.bends, options.legato);
-    std::unique_ptr<ProcessorConverter> processor;
-    if (!options.trackerOnly)
-        processor = std::make_unique<ProcessorConverter>(options.bends, options.legato);
-    BlockConverter& converter = options.trackerOnly ? static_cast<BlockConverter&>(trackerAlone) : *processor;
+    std::unique_ptr<BlockConverter> converterOwner;
+    if (options.trackerOnly)
+        converterOwner = std::make_unique<TrackerConverter>(options.bends, options.legato);
+    else
+        converterOwner = std::make_unique<ProcessorConverter>(options.bends, options.legato);
+    BlockConverter& converter = *converterOwner;
     for (const auto& path : options.files)
     {
         const juce::File file = cwd.getChildFile(juce::String(path));

@@ -72,7 +72,7 @@ private:
         void pushed (const tovra_graph& graph, float value);
         int equalRun = 0;          // pushes in a row (the newest included) with the same drawn value
         float drawnValue = 0.0f;   // that value, as a proportion of the graph's height
-        bool changed = false;      // something was pushed or a marker moved since the last repaint
+        bool changed = false;      // something was pushed since the last repaint
     };
 
     std::unique_ptr<juce::Slider> makeKnob (const juce::String& name, const juce::String& tooltip, double minimum,

@@ -75,13 +75,7 @@ MainWindow::MainWindow (TovraAudioProcessor* processorToShow)
         tab->addChangeListener (this);
     presPop->addChangeListener (this);
 
-    conversionTab->selected = true;
-    conversionTab->repaint();
-    convPanel->setVisible (true);
-    midiPanel->setVisible (false);
-    aboutPanel->setVisible (false);
-    synthPanel->setVisible (false);
-    repaintPanels();
+    selectTab (*conversionTab);
 
     presetSelector->addChangeListener (this);
 
