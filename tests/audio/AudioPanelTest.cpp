@@ -98,6 +98,37 @@ TEST_F (AudioPanelTest, EveryTextFitsItsPlace)
     }
 }
 
+TEST_F (AudioPanelTest, EveryControlAndTextLiesWhollyInsideThePanel)
+{
+    const auto inside = panel.getLocalBounds();
+    for (auto* child : panel.getChildren())
+        EXPECT_TRUE (inside.contains (child->getBounds())) << child->getName() << " " << child->getBounds().toString();
+    for (const auto& t : AudioPanel::paintedTexts())
+        EXPECT_TRUE (inside.contains (t.area)) << (t.text != nullptr ? t.text : "value") << " " << t.area.toString();
+
+    // The values drawn: each one's digits stand whole under its bar, clear of the panel's bottom edge.
+    *processor.filterParam = 100;
+    *processor.audioGainParam = 38;
+    *processor.compParam = 0;
+    const auto image = painted (panel);
+    const auto wholeDigitHeight = boundsOf (drawn (100, 100, [] (Graphics& g) {
+        g.setColour (Colour (0xFFFCAF2D));
+        g.setFont (Font (30.7f, Font::plain));
+        g.drawText ("0", Rectangle<float> (0, 0, 100, 100), Justification::centred, false);
+    }), Colour (0xFFFCAF2D), 60).getHeight();
+
+    for (auto* bar : { panel.filterSlider.get(), panel.gainSlider.get(), panel.compSlider.get() })
+    {
+        const Rectangle<int> column (bar->getX() - 9, bar->getBottom(), 65, 280 - bar->getBottom());
+        const auto digits = boundsOf (image.getClippedImage (column), Colour (0xFFFCAF2D), 60);
+        SCOPED_TRACE (bar->getTooltip() + " digits " + digits.toString());
+        EXPECT_GE (digits.getHeight(), wholeDigitHeight);
+        EXPECT_GT (digits.getY(), 0);                       // clear of the bar
+        EXPECT_LT (digits.getBottom(), column.getHeight()); // clear of the bottom edge
+        EXPECT_NEAR (digits.getCentreX(), 32, 3);           // centred under the bar
+    }
+}
+
 TEST_F (AudioPanelTest, Picture)
 {
     *processor.filterParam = 70;

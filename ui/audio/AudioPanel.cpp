@@ -46,9 +46,10 @@ std::vector<PaintedText> AudioPanel::paintedTexts()
         { "Filter",        0xFFFCAF2D, 32.9f, { 207, 51, 65, 53 } },
         { "Gain",          0xFFFCAF2D, 32.9f, { 271, 51, 65, 53 } },
         { "Comp..",        0xFFFCAF2D, 32.9f, { 335, 51, 65, 53 } },
-        { nullptr,         0xFFFCAF2D, 30.7f, { 207, 243, 65, 56 } },
-        { nullptr,         0xFFFCAF2D, 30.7f, { 271, 243, 65, 56 } },
-        { nullptr,         0xFFFCAF2D, 30.7f, { 335, 243, 65, 56 } },
+        // The values fill the row between the bars' feet (248) and the panel's bottom edge (280).
+        { nullptr,         0xFFFCAF2D, 30.7f, { 207, 248, 65, 32 } },
+        { nullptr,         0xFFFCAF2D, 30.7f, { 271, 248, 65, 32 } },
+        { nullptr,         0xFFFCAF2D, 30.7f, { 335, 248, 65, 32 } },
         { "Input/Output",  0xFFFCAF2D, 43.8f, { 7, 3, 201, 53 } },
         { "Channel:",      0xFFFCAF2D, 32.9f, { 7, 115, 73, 37 } },
         { "Ch. 1",         0xFFFCAF2D, 30.0f, { 87, 67, 41, 53 } },
