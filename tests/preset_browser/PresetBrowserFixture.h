@@ -48,6 +48,9 @@ protected:
         popUp->addChangeListener (&popUpMessages);
     }
 
+    // From here on, a browse updates the pop-up's field and the strip's text as the main window does.
+    void followBrowsesAsTheMainWindowDoes() { selector->addChangeListener (&mainWindowEcho); }
+
     void clickSelector (int x) { selector->mouseDown (uitest::mouseAt (*selector, { (float) x, 24.0f })); }
     void clickPopUp (juce::Point<int> p) { popUp->mouseDown (uitest::mouseAt (*popUp, p.toFloat())); }
 
@@ -88,6 +91,17 @@ protected:
     std::unique_ptr<PresetSelector> selector;
 
 private:
+    struct MainWindowEcho : juce::ChangeListener
+    {
+        explicit MainWindowEcho (PresetBrowserTest& t) : test (t) {}
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
+        {
+            test.popUp->updateNameField();
+            test.selector->displayText = test.presetName();
+        }
+        PresetBrowserTest& test;
+    } mainWindowEcho { *this };
+
     static int delivered (juce::ChangeBroadcaster& source, uitest::ChangeCounter& counter)
     {
         source.dispatchPendingMessages();

@@ -106,3 +106,20 @@ TEST_F (PresetBrowserPictures, PopUpSayingWhyNothingWasSaved)
     EXPECT_GE (complaint.getY(), 60);
     EXPECT_LE (complaint.getBottom(), 115);
 }
+
+TEST_F (PresetBrowserPictures, AnArrowClickedBesideTheOpenPopUpChangesNothingOnScreen)
+{
+    followBrowsesAsTheMainWindowDoes();
+    selector->mouseDown (mouseAt (*selector, { 92.0f, 24.0f }));
+    ASSERT_TRUE (popUp->isVisible());
+    popUp->getNameField().setText ("My Lead", dontSendNotification);
+    const auto before = browserInItsPlace();
+
+    selector->mouseDown (mouseAt (*selector, { 170.0f, 24.0f }));
+    selector->dispatchPendingMessages();
+    const auto after = browserInItsPlace();
+    saveReference (after, "PresetPopUp-in-window-arrow-clicked");
+
+    EXPECT_TRUE (sameImage (before, after));
+    EXPECT_EQ (popUp->getNameField().getText(), "My Lead");
+}

@@ -110,6 +110,61 @@ TEST_F (PresetSelectorTest, TheEndsReachThirtyPixelsInAndTheMiddleOpensThePopUp)
     }
 }
 
+TEST_F (PresetSelectorTest, WhileThePopUpIsOpenTheArrowsDoNothingAndTheTypedNameStays)
+{
+    writePresets (threePresets);
+
+    struct Case { bool typing; int x; bool closeWithYes; const char* loadsAfterwards; };
+    const Case cases[] = {
+        { true,  leftEnd,  false, "Kelm Defaults" },   // still typing in the open field
+        { true,  rightEnd, false, "drive" },
+        { false, rightEnd, false, "drive" },           // typed, field closed
+        { false, leftEnd,  true,  "Kelm Defaults" },   // typed, field closed, then saved (last: it writes a file)
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (String (c.typing ? "typing" : "typed") + " at " + String (c.x));
+        start();
+        followBrowsesAsTheMainWindowDoes();
+        setTranspose (*processor, 9);
+
+        clickSelector (middle);
+        ASSERT_TRUE (popUp->isVisible());
+        auto& field = popUp->getNameField();
+        field.showEditor();
+        ASSERT_NE (field.getCurrentTextEditor(), nullptr);
+        field.getCurrentTextEditor()->setText ("My Lead");
+        if (! c.typing)
+            field.hideEditor (false);
+        const auto typedName = [&field] {
+            auto* editor = field.getCurrentTextEditor();
+            return editor != nullptr ? editor->getText() : field.getText();
+        };
+        const auto before = filesUnderHome();
+
+        for (int click = 0; click < 2; ++click)
+        {
+            clickSelector (c.x);
+            EXPECT_EQ (selectorMessagesSent(), 0);
+            EXPECT_EQ (presetName(), "Kelm Defaults");
+            EXPECT_EQ (transpose(), 9);
+            EXPECT_EQ (selector->getPresetIndex(), 0);
+            EXPECT_TRUE (popUp->isVisible());
+            EXPECT_EQ (typedName(), "My Lead");
+            EXPECT_TRUE (filesUnderHome() == before);
+        }
+
+        // Once the pop-up has closed the arrows step through the list again.
+        clickPopUp (c.closeWithYes ? Point<int> (325, 203) : Point<int> (200, 203));
+        ASSERT_FALSE (popUp->isVisible());
+        EXPECT_EQ (presetFile ("My Lead").existsAsFile(), c.closeWithYes);
+        clickSelector (c.x);
+        EXPECT_EQ (presetName(), c.loadsAfterwards);
+        EXPECT_EQ (selectorMessagesSent(), 1);
+        EXPECT_EQ (field.getText(), c.loadsAfterwards);
+    }
+}
+
 TEST_F (PresetSelectorTest, ANewPresetJoinsTheListWhenItIsRebuiltAndThePositionStays)
 {
     writePresets (threePresets);

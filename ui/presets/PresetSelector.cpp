@@ -79,8 +79,18 @@ void PresetSelector::refreshPresetList()
     repaint();
 }
 
+bool PresetSelector::isSavePopUpOpen() const
+{
+    return savePopUp != nullptr && savePopUp->isVisible();
+}
+
 void PresetSelector::mouseDown (const MouseEvent& e)
 {
+    // A browse now would load another preset under the user's feet and put its name into the field
+    // being typed in: the strip waits until the pop-up has closed.
+    if (isSavePopUpOpen())
+        return;
+
     const auto x = (double) e.getMouseDownX();
     const auto w = (double) getWidth();
 
@@ -117,7 +127,7 @@ void PresetSelector::paint (Graphics& g)
     const int w = getWidth();
     const int h = getHeight();
 
-    if (savePopUp == nullptr || ! savePopUp->isVisible())
+    if (! isSavePopUpOpen())
     {
         g.setFont (Font (30.0f, Font::plain));
         g.setColour (Colour (0xFFFFFFFF));

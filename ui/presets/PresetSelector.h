@@ -4,7 +4,8 @@
 // message; a click in the middle opens the save pop-up.
 //
 // The open save pop-up lies over part of the strip; while it is open the strip shows only its arrows, so
-// that no cut-off piece of the name peeks out beside the pop-up (the pop-up shows the name).
+// that no cut-off piece of the name peeks out beside the pop-up (the pop-up shows the name), and clicks on
+// the strip do nothing, so that no preset is loaded while a name is being typed.
 //
 // The browse list holds the preset files of the preset folder, sorted by name ignoring letter case. It is
 // built at construction and again by refreshPresetList; the browse position is kept when it is rebuilt.
@@ -46,6 +47,7 @@ public:
 
 private:
     void browse (int step);
+    bool isSavePopUpOpen() const;
     void componentVisibilityChanged (juce::Component&) override;
 
     const juce::Component::SafePointer<PresetPopUp> savePopUp;   // not owned
