@@ -117,8 +117,109 @@ TEST_F (AboutPanelTest, ClickingContactOpensOneMailtoLinkWithTheSubject)
     EXPECT_EQ (log.loadFileAsString(), "1\nmailto:" + AboutPanel::contactAddress() + "?subject=Tovra\n");
 }
 
+namespace
+{
+// Stands in for the desktop: writes down each link it is given and answers, at once or when told, with
+// whether anything opened it.
+struct FakeOpener : LinkOpener
+{
+    FakeOpener (StringArray& links, bool opens, bool answersLater) : links (links), opens (opens), answersLater (answersLater) {}
+
+    void open (const URL& url, Outcome outcome) override
+    {
+        links.add (url.toString (true));
+        if (answersLater)
+            pending = std::move (outcome);
+        else
+            outcome (opens);
+    }
+
+    void answer() { if (auto outcome = std::exchange (pending, nullptr)) outcome (opens); }
+
+    StringArray& links;
+    const bool opens, answersLater;
+    Outcome pending;
+};
+
+bool sameOutside (Rectangle<int> area, const Image& a, const Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (! area.contains (x, y) && a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+} // namespace
+
+TEST_F (AboutPanelTest, WhenNothingOpensTheLinkTheAddressShowsAsTextToCopy)
+{
+    const auto address = AboutPanel::contactAddress();
+    const struct { bool opens; bool answersLater; } cases[] = { { false, false }, { false, true }, { true, false }, { true, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (String (c.opens ? "opens" : "fails") + (c.answersLater ? ", later" : ", at once"));
+        StringArray links;
+        auto fake = std::make_unique<FakeOpener> (links, c.opens, c.answersLater);
+        auto& opener = *fake;
+        AboutPanel panel (std::move (fake));
+        const auto untouched = painted (panel);
+        ASSERT_NE (panel.addressField, nullptr);
+        EXPECT_FALSE (panel.addressField->isVisible());
+
+        panel.contactButton->triggerClick();
+        MessageManager::getInstance()->runDispatchLoopUntil (250);   // the click and the button's flash
+        EXPECT_EQ (links.joinIntoString ("|"), "mailto:" + address + "?subject=Tovra");
+        opener.answer();
+
+        // Opened: nothing more shows. Not opened: the address, as read-only text the user can select.
+        const auto image = painted (panel);
+        EXPECT_EQ (panel.addressField->isVisible(), ! c.opens);
+        EXPECT_EQ (panel.addressCaption->isVisible(), ! c.opens);
+        EXPECT_EQ (sameOutside (panel.contactButton->getBounds(), image, untouched), c.opens);   // the link may look pressed
+        if (c.opens)
+            continue;
+
+        auto& field = *panel.addressField;
+        EXPECT_EQ (field.getText(), address);
+        EXPECT_TRUE (field.isReadOnly());
+        EXPECT_TRUE (panel.addressCaption->getText().endsWith ("Write to:")) << panel.addressCaption->getText();
+        for (auto* shown : { (Component*) &field, (Component*) panel.addressCaption.get() })
+        {
+            EXPECT_TRUE (panel.getLocalBounds().contains (shown->getBounds())) << shown->getName();
+            for (auto* other : panel.getChildren())
+            {
+                if (other != shown && other->isVisible())
+                {
+                    EXPECT_FALSE (other->getBounds().intersects (shown->getBounds())) << shown->getName() << " on " << other->getName();
+                }
+            }
+            for (const auto& t : AboutPanel::paintedTexts())
+                EXPECT_FALSE (t.area.intersects (shown->getBounds())) << shown->getName() << " on " << t.text;
+        }
+        EXPECT_LE (field.getFont().getStringWidthFloat (address), (float) field.getWidth());
+        EXPECT_LE (field.getFont().getHeight(), (float) field.getHeight());
+        EXPECT_GT (countPixels (image, field.getBounds(), field.findColour (TextEditor::textColourId), 40), 100);
+
+        field.selectAll();
+        EXPECT_EQ (field.getHighlightedText(), address);
+    }
+}
+
 TEST_F (AboutPanelTest, Picture)
 {
     AboutPanel panel;
     saveReference (painted (panel), "AboutPanel");
+}
+
+TEST_F (AboutPanelTest, PictureWithTheAddressShown)
+{
+    StringArray links;
+    AboutPanel panel (std::make_unique<FakeOpener> (links, false, false));
+    panel.contactButton->triggerClick();
+    MessageManager::getInstance()->runDispatchLoopUntil (250);
+    ASSERT_TRUE (panel.addressField->isVisible());
+    saveReference (painted (panel), "AboutPanel-address");
+
+    panel.addressField->selectAll();   // as a click on it leaves it, ready to copy
+    saveReference (painted (panel), "AboutPanel-address-selected");
 }

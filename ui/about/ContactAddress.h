@@ -1,7 +1,8 @@
 #pragma once
 // The check that keeps the contact address a plain e-mail address. Clicking the link hands
-// "mailto:<address>?subject=Tovra" to JUCE, which opens it through a /bin/sh command line; an address
-// made only of letters, digits and . _ + - around one @ cannot change that command.
+// "mailto:<address>?subject=Tovra" to the desktop's opener (some openers pass it on through a shell
+// command line); an address made only of letters, digits and . _ + - around one @ cannot change the link
+// or such a command.
 //
 // Threads: any (pure function).
 #include <string_view>

@@ -1,0 +1,96 @@
+#include "LinkOpener.h"
+
+#include <juce_events/juce_events.h>
+
+#include <vector>
+
+using namespace juce;
+
+namespace
+{
+#if JUCE_LINUX
+// Runs xdg-open for each link and watches it from a timer, so the message thread never waits for it.
+class DesktopLinkOpener final : public LinkOpener,
+                                private Timer
+{
+public:
+    explicit DesktopLinkOpener (RelativeTime patienceToUse) : patience (patienceToUse) {}
+    ~DesktopLinkOpener() override { stopTimer(); }
+
+    void open (const URL& url, Outcome outcome) override
+    {
+        // No shell: the link reaches the opener as one argument, whatever characters it holds.
+        auto process = std::make_unique<ChildProcess>();
+        const bool started = process->start (StringArray { "xdg-open", url.toString (true) }, 0);
+        watched.push_back ({ std::move (process), Time::getCurrentTime() + patience, std::move (outcome), started });
+        startTimer (50);
+    }
+
+private:
+    struct Watched
+    {
+        std::unique_ptr<ChildProcess> process;
+        Time giveUpAt;
+        Outcome outcome;
+        bool started;
+    };
+
+    void timerCallback() override
+    {
+        // Answers are collected first: an outcome may open another link, which adds to the list.
+        std::vector<std::pair<Outcome, bool>> answers;
+        const auto now = Time::getCurrentTime();
+        for (auto it = watched.begin(); it != watched.end();)
+        {
+            if (! it->started)
+                answers.emplace_back (std::move (it->outcome), false);
+            else if (! it->process->isRunning())
+                answers.emplace_back (std::move (it->outcome), it->process->getExitCode() == 0);   // a missing xdg-open exits 255
+            else if (now >= it->giveUpAt)
+                answers.emplace_back (std::move (it->outcome), true);
+            else
+            {
+                ++it;
+                continue;
+            }
+            it = watched.erase (it);
+        }
+
+        if (watched.empty())
+            stopTimer();
+        for (auto& [outcome, opened] : answers)
+            if (outcome != nullptr)
+                outcome (opened);
+    }
+
+    const RelativeTime patience;
+    std::vector<Watched> watched;
+};
+#else
+// Elsewhere the system's open call itself says whether a program took the link; told asynchronously,
+// like the Linux opener, so that callers see one behaviour.
+class DesktopLinkOpener final : public LinkOpener
+{
+public:
+    explicit DesktopLinkOpener (RelativeTime) {}
+    ~DesktopLinkOpener() override { *alive = false; }
+
+    void open (const URL& url, Outcome outcome) override
+    {
+        const bool opened = url.launchInDefaultBrowser();
+        MessageManager::callAsync ([alive = alive, outcome = std::move (outcome), opened] {
+            if (*alive && outcome != nullptr)
+                outcome (opened);
+        });
+    }
+
+private:
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+};
+#endif
+} // namespace
+
+std::unique_ptr<LinkOpener> makeDesktopLinkOpener (RelativeTime patience)
+{
+    return std::make_unique<DesktopLinkOpener> (patience);
+}
