@@ -131,6 +131,10 @@ private:
     void copySettingsInto (PitchTracker& tracker) const;
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
     void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+#if TOVRA_STANDALONE
+    void renderHostedInstrument (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer,
+                                 juce::MidiBuffer& midiMessages, int numSamples);
+#endif
     void releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees);
     void readChordDegrees (int* degrees) const;
 
