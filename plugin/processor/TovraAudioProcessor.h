@@ -102,8 +102,9 @@ public:
     }
 
 #if TOVRA_STANDALONE
-    // Asks the external-instrument manager to load entry `index` of its known-plug-in list.
-    void loadExternalSynth (int index);
+    // Asks the external-instrument manager to load entry `index` of its known-plug-in list. False when no
+    // load was started (no such entry, or its file is gone).
+    bool loadExternalSynth (int index);
 #endif
 
     //==========================================================================
