@@ -127,9 +127,9 @@ void TovraAudioProcessor::copySettingsInto (PitchTracker& tracker) const
 }
 
 #if TOVRA_STANDALONE
-void TovraAudioProcessor::loadExternalSynth (int index)
+bool TovraAudioProcessor::loadExternalSynth (int index)
 {
-    externalSynthManager->instantiateExternalSynth (index, getSampleRate(), getBlockSize());
+    return externalSynthManager->instantiateExternalSynth (index, getSampleRate(), getBlockSize());
 }
 #endif
 

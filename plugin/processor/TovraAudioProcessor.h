@@ -102,8 +102,9 @@ public:
     }
 
 #if TOVRA_STANDALONE
-    // Asks the external-instrument manager to load entry `index` of its known-plug-in list.
-    void loadExternalSynth (int index);
+    // Asks the external-instrument manager to load entry `index` of its known-plug-in list. False when no
+    // load was started (no such entry, or its file is gone).
+    bool loadExternalSynth (int index);
 #endif
 
     //==========================================================================
@@ -131,6 +132,10 @@ private:
     void copySettingsInto (PitchTracker& tracker) const;
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages, int numSamples);
     void processOversizedBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages);
+#if TOVRA_STANDALONE
+    void renderHostedInstrument (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer,
+                                 juce::MidiBuffer& midiMessages, int numSamples);
+#endif
     void releaseSoundingNotes (juce::MidiBuffer& midiMessages, const int* chordDegrees);
     void readChordDegrees (int* degrees) const;
 

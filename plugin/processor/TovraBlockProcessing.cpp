@@ -203,17 +203,41 @@ void TovraAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, juce::
     // the buffer has one). The manager publishes and removes instances under the callback lock that is
     // held around this block, so the instance read here stays valid until the block ends.
     if (auto* instance = externalSynthManager->pluginInstance.load())
-    {
-        // Exactly this block's length: rendering more would run the instrument ahead of the audio and
-        // cut its output at every block. Shrinking keeps the allocation (no allocation here).
-        externalSynthBuffer->setSize (externalSynthBuffer->getNumChannels(), n, false, false, true);
-        instance->processBlock (*externalSynthBuffer, midiMessages);
-
-        for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
-            buffer.copyFrom (ch, 0, *externalSynthBuffer, ch, 0, n);
-    }
+        renderHostedInstrument (*instance, buffer, midiMessages, n);
 #endif
 }
+
+#if TOVRA_STANDALONE
+void TovraAudioProcessor::renderHostedInstrument (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer,
+                                                  juce::MidiBuffer& midiMessages, int n)
+{
+    auto& hosted = *externalSynthBuffer;
+
+    // Exactly this block's length: rendering more would run the instrument ahead of the audio and cut its
+    // output at every block. Shrinking keeps the allocation (no allocation here).
+    hosted.setSize (hosted.getNumChannels(), n, false, false, true);
+
+    // Every channel the instrument uses starts silent. Otherwise it would hear, or add its voices to, what
+    // an earlier block, an earlier instrument or another block length left in this memory, and a channel
+    // it does not write (the second one of a mono instrument) would go out as it was. Only these few
+    // channels: clearing all 513 every block would cost far more.
+    const int instrumentOutputs = juce::jlimit (0, hosted.getNumChannels(), instance.getTotalNumOutputChannels());
+    const int usedChannels = juce::jlimit (2, hosted.getNumChannels(),
+                                           juce::jmax (instance.getTotalNumInputChannels(), instrumentOutputs));
+    for (int ch = 0; ch < usedChannels; ++ch)
+        juce::FloatVectorOperations::clear (hosted.getWritePointer (ch), n);
+
+    instance.processBlock (hosted, midiMessages);
+
+    // A mono instrument is heard on both sides, as hosts play a mono track centred. The instrument's NaN
+    // or infinite samples go out as silence, as the input's do.
+    for (int ch = 0; ch < juce::jmin (2, buffer.getNumChannels()); ++ch)
+    {
+        buffer.copyFrom (ch, 0, hosted, instrumentOutputs >= 2 ? ch : 0, 0, n);
+        silenceNonFiniteSamples (buffer.getWritePointer (ch), n);
+    }
+}
+#endif
 
 // A tracker note-off, handed to the MIDI stage: it ends every note the stage still holds (chord notes
 // included) in the block's MIDI and on the MIDI port.

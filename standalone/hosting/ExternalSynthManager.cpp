@@ -5,6 +5,7 @@ namespace
 {
     const char* const firstScanTitle = "Scanning plugins for the first time";
     const char* const progressTitle = "Scanning plugin:";
+    const char* const missingFileTitle = "Plug-in not found";
 
     juce::String describeFolders (const juce::FileSearchPath& path)
     {
@@ -153,7 +154,17 @@ void ExternalSynthManager::saveKnownPluginList()
 }
 
 //==============================================================================
-void ExternalSynthManager::instantiateExternalSynth (int index, double sampleRate, int blockSize)
+bool ExternalSynthManager::pluginFileIsMissing (const juce::PluginDescription& description)
+{
+    // Only a format this manager holds can tell; for another one the load fails with JUCE's own message.
+    for (auto* format : pluginFormatManager.getFormats())
+        if (format->getName() == description.pluginFormatName)
+            return ! format->doesPluginStillExist (description);
+
+    return false;
+}
+
+bool ExternalSynthManager::instantiateExternalSynth (int index, double sampleRate, int blockSize)
 {
     auto types = knownPlugins.getTypes();
 
@@ -161,7 +172,18 @@ void ExternalSynthManager::instantiateExternalSynth (int index, double sampleRat
     pluginSampleRate = sampleRate;
 
     if (! juce::isPositiveAndBelow (index, types.size()))
-        return;
+        return false;
+
+    if (pluginFileIsMissing (types.getReference (index)))
+    {
+        // JUCE would only say that no format fits. Not modal: the caller goes on at once.
+        const auto& description = types.getReference (index);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, missingFileTitle,
+                                                "The file of \"" + description.name + "\" is missing:\n"
+                                                    + description.fileOrIdentifier
+                                                    + "\n\nIt may have been moved or deleted.");
+        return false;
+    }
 
     // The completion may arrive after this manager is gone; the instance is then simply deleted.
     juce::WeakReference<ExternalSynthManager> owner (this);
@@ -173,6 +195,7 @@ void ExternalSynthManager::instantiateExternalSynth (int index, double sampleRat
             if (auto* manager = owner.get())
                 manager->externalSynthInstantiated (std::move (instance), error);
         });
+    return true;
 }
 
 void ExternalSynthManager::prepareForCurrentFormat (juce::AudioPluginInstance& instance)

@@ -41,8 +41,9 @@ public:
 
     /** Starts loading the plug-in at `index` of knownPlugins. The instance is prepared and installed
         later, by externalSynthInstantiated on the message thread. An index naming no plug-in does
-        nothing. */
-    void instantiateExternalSynth (int index, double sampleRate, int blockSize);
+        nothing; a plug-in whose file is gone is not loaded, and a message names the missing file.
+        Returns true when a load was started. */
+    bool instantiateExternalSynth (int index, double sampleRate, int blockSize);
 
     /** Completion of a load: installs the new instance (after unloading any installed one) and opens its
         editor, or shows "Couldn't create filter" with the error text. */
@@ -73,6 +74,7 @@ public:
 
 private:
     void registerFormatsOnce();
+    bool pluginFileIsMissing (const juce::PluginDescription& description);
     void scanFormat (juce::AudioPluginFormat& format);
     void prepareForCurrentFormat (juce::AudioPluginInstance& instance);
     void installWindowFor (juce::AudioPluginInstance& instance);

@@ -8,6 +8,7 @@
 #include "UiTestSupport.h"
 #include "Vst3Fixtures.h"
 
+#include <functional>
 #include <future>
 
 using namespace juce;
@@ -20,6 +21,7 @@ const File karsFile ("/usr/lib/vst/Kars-vst.so");
 const File mverbFile ("/usr/lib/vst/MVerb-vst.so");
 const char* const firstScanTitle = "Scanning plugins for the first time";
 const char* const failureTitle = "Couldn't create filter";
+const char* const missingTitle = "Plug-in not found";
 
 class ExternalRow : public ::testing::Test
 {
@@ -99,7 +101,7 @@ protected:
     }
 
     tovra_test::TemporaryHome home;
-    AlertCloser closer { { firstScanTitle, failureTitle } };
+    AlertCloser closer { { firstScanTitle, failureTitle, missingTitle } };
     std::unique_ptr<TovraAudioProcessor> processor;
     std::unique_ptr<SynthPanel> panel;
 };
@@ -208,6 +210,49 @@ TEST_F (ExternalRow, KarsReplacesThePianoIsHeardShownAgainAndUnloadedByNone)
     EXPECT_EQ (panel->internalSynthSelector->getText(), "No Sound");
     EXPECT_EQ (synthSound.events(), "begin =0 end");
     EXPECT_LT (peakOf (playA3()), 1.0e-6f);
+}
+
+TEST_F (ExternalRow, AnEntryWhoseFileIsGoneNamesTheFileAndGoesBackToNone)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void (const File&)> spoil;
+        const char* title;
+        int boxAfter;               // a file that is there but fails keeps its entry shown
+        const char* internalAfter;  // a missing file loads nothing, so the internal sound stays
+    } cases[] = {
+        { "file deleted", [] (const File& f) { f.deleteFile(); }, missingTitle, 1, "Piano" },
+        { "file not a plug-in", [] (const File& f) { f.replaceWithText ("not a plug-in"); }, failureTitle, 2, "No Sound" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        makeProcessor();
+        ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
+        makePanel();
+        ASSERT_EQ (panel->internalSynthSelector->getText(), "Piano");
+
+        const File kars (manager().knownPlugins.getTypes()[0].fileOrIdentifier);
+        c.spoil (kars);
+        const int alertsBefore = closer.closedTitles.size();
+        choose (*panel->externalSynthSelector, 2);
+
+        ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > alertsBefore; }));
+        settle();
+        EXPECT_EQ (closer.closedTitles.strings.getLast(), c.title);
+        if (String (c.title) == missingTitle)
+        {
+            EXPECT_TRUE (closer.closedTexts.strings.getLast().contains (kars.getFullPathName()))
+                << closer.closedTexts.strings.getLast();
+        }
+        EXPECT_EQ (panel->externalSynthSelector->getSelectedId(), c.boxAfter);
+        EXPECT_EQ (panel->internalSynthSelector->getText(), c.internalAfter);
+        EXPECT_EQ (hosted(), nullptr);
+        EXPECT_EQ (manager().pluginWindow, nullptr);
+    }
 }
 
 namespace

@@ -160,7 +160,14 @@ void SynthPanel::externalSelectionChanged()
     if (id == noneId)
         return;
 
-    processor->loadExternalSynth (id - firstPluginId);
+    if (! processor->loadExternalSynth (id - firstPluginId))
+    {
+        // Nothing is loading (the entry's file is gone, which the manager reports, or the list no longer
+        // holds it): the box must not show an instrument that is not there, and the internal sound stays,
+        // since nothing else will sound.
+        externalSynthSelector->setSelectedId (noneId, dontSendNotification);
+        return;
+    }
 
     // Only the external instrument sounds from now on.
     internalSynthSelector->setSelectedId (noneId, sendNotificationAsync);

@@ -8,7 +8,8 @@
 //   "Scan for plugins" (id 2, while scanItemShown) or one entry per instrument of the manager's
 //   known-plug-in list, id = list index + 2 (effects are skipped but keep their index, so ids may have
 //   gaps). Choosing an instrument unloads the hosted one, starts loading the new one and switches the
-//   internal row to "No Sound"; "None" unloads; "Show" shows the instrument's window again.
+//   internal row to "No Sound" (an entry whose file is gone loads nothing: the box goes back to "None");
+//   "None" unloads; "Show" shows the instrument's window again.
 //
 // Parameter writes go to the host as gestures of their own.
 //

@@ -26,6 +26,7 @@ void AlertCloser::timerCallback()
             if (titles.count (alert->getName()) > 0 && alert->isCurrentlyModal (false))
             {
                 closedTitles.add (alert->getName());
+                closedTexts.add (alert->getDescription());
                 alert->exitModalState (1);
                 return;
             }

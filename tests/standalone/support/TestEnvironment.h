@@ -22,6 +22,9 @@ public:
 
     juce::StringArray closedTitles;
 
+    /** What each closed window said, title and message together (the text JUCE gives screen readers). */
+    juce::StringArray closedTexts;
+
     /** Titles of modal alert windows seen on screen (on the desktop and visible), each once. */
     juce::StringArray shownTitles;
 
