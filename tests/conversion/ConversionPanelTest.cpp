@@ -1,5 +1,5 @@
 // The CONVERSION tab on a real processor: what it shows, what its controls write (tracker, parameter,
-// host gesture), the view switch, and the echo of its knobs after a sync.
+// host gesture), the view switch, and a sync that shows the tracker's values without writing them.
 #include "ConversionPanel.h"
 #include "ParameterRecorder.h"
 #include "ProcessorUiTest.h"
@@ -26,7 +26,7 @@ protected:
     {
         panel = std::make_unique<ConversionPanel> (processor.get());
         panel->setVisible (true);
-        dispatchMessages();   // the knobs' echo of the constructor's sync
+        dispatchMessages();   // whatever the constructor posted
     }
 
     Component& child (const String& name) { return uitest::childNamed (*panel, name); }
@@ -180,9 +180,9 @@ TEST_F (ConversionPanelTest, ToggleClicksWriteTrackerAndParameterSyncWritesNothi
     EXPECT_EQ (bends.events() + filter.events(), "");
 }
 
-TEST_F (ConversionPanelTest, SyncedKnobsEchoTheirLimitedValuesBack)
+TEST_F (ConversionPanelTest, SyncedKnobsShowLimitedValuesAndWriteNothing)
 {
-    // tracker confidence, reference level -> knobs, and what tracker and parameters hold after the echo
+    // tracker confidence, reference level -> knobs; tracker and parameters keep what they hold
     const struct { float confidence, reference; double knobConfidence, knobGain; } cases[] = {
         { 3.0f,   0.23f,  1.5,  0.77 },   // the knob covers only 0.01 to 1.5 of the parameter's range
         { 0.005f, 0.995f, 0.01, 0.01 },   // below both ranges
@@ -192,16 +192,23 @@ TEST_F (ConversionPanelTest, SyncedKnobsEchoTheirLimitedValuesBack)
     {
         SCOPED_TRACE (c.confidence);
         processor->withTracker ([&] (PitchTracker& t) { t.confidenceThreshold = c.confidence; t.referenceLevel = c.reference; });
+        const float confidenceParam = processor->confidenceParam->get();
+        const float gainParam = processor->gainParam->get();
+        ParameterRecorder confidence (*processor->confidenceParam), gain (*processor->gainParam);
+
         panel->syncWithProcessor();
+        dispatchMessages();
         EXPECT_NEAR (panel->confidenceSlider->getValue(), c.knobConfidence, 1e-9);
         EXPECT_NEAR (panel->gainSlider->getValue(), c.knobGain, 1e-9);
-        EXPECT_FLOAT_EQ (trackerConfidence (*processor), c.confidence);   // not before the echo arrives
+        EXPECT_EQ (trackerConfidence (*processor), c.confidence);
+        EXPECT_EQ (trackerReferenceLevel (*processor), c.reference);
+        EXPECT_EQ (processor->confidenceParam->get(), confidenceParam);
+        EXPECT_EQ (processor->gainParam->get(), gainParam);
+        EXPECT_EQ (confidence.events() + gain.events(), "");
 
-        dispatchMessages();
-        EXPECT_NEAR (trackerConfidence (*processor), c.knobConfidence, 1e-6);
-        EXPECT_NEAR (processor->confidenceParam->get(), c.knobConfidence, 1e-6);
-        EXPECT_NEAR (trackerReferenceLevel (*processor), 1.0 - c.knobGain, 1e-6);
-        EXPECT_NEAR (processor->gainParam->get(), 1.0 - c.knobGain, 1e-6);
+        // The marker stands at the threshold the tracker uses, not at the knob's limit.
+        ASSERT_EQ (panel->confidenceGraph->markers->size(), 1);
+        EXPECT_EQ (panel->confidenceGraph->markers->getFirst(), c.confidence);
     }
 }
 
@@ -229,17 +236,16 @@ TEST_F (ConversionPanelTest, EveryParameterWriteIsAHostGesture)
     dispatchMessages();
     EXPECT_EQ (bends.events(), "begin =On end");
 
-    // The echo after a sync: a gesture of its own around one value.
+    // A sync that moves the knob writes nothing.
     confidence.clear();
     processor->withTracker ([] (PitchTracker& t) { t.confidenceThreshold = 0.5f; });
     panel->syncWithProcessor();
     dispatchMessages();
-    EXPECT_TRUE (confidence.events().matchesWildcard ("begin =* end", false)) << confidence.events();
-    EXPECT_EQ (StringArray::fromTokens (confidence.events(), " ", "").size(), 3);
+    EXPECT_EQ (confidence.events(), "");
 
-    // An echo of the value the parameter already holds sends nothing.
-    confidence.clear();
-    panel->syncWithProcessor();
+    // A press on the knob that moves nothing sends nothing, not even an empty gesture.
+    knob.mouseDown (uitest::mouseAt (knob, { 60.0f, 60.0f }));
+    knob.mouseUp (uitest::mouseAt (knob, { 60.0f, 60.0f }));
     dispatchMessages();
     EXPECT_EQ (confidence.events(), "");
 }

@@ -14,7 +14,7 @@ protected:
           window (*editor->mainWindow)
     {
         window.stopTimer();
-        dispatchMessages (2);   // what follows the opening: the controls' first echoes
+        dispatchMessages (2);   // whatever the opening posted
     }
 
     void tick (int count = 1)

@@ -131,7 +131,7 @@ TEST_F (EditorTest, ClosedSavePopUpShowsTheCurrentPresetName)
     EXPECT_EQ (window.presetSelector->displayText, "Clean Strat");
 }
 
-TEST_F (EditorTest, LoadedPresetResynchronisesThePanelsAndTheirKnobsEchoBack)
+TEST_F (EditorTest, LoadedPresetResynchronisesThePanelsWithoutWritingBack)
 {
     // A preset whose confidence lies beyond the knob's range.
     setPlain (*processor->confidenceParam, 3.0f);
@@ -143,14 +143,16 @@ TEST_F (EditorTest, LoadedPresetResynchronisesThePanelsAndTheirKnobsEchoBack)
     ASSERT_TRUE (processor->readSettingsFile());   // as the browser loads it
     ASSERT_FLOAT_EQ (processor->withTracker ([] (PitchTracker& t) { return t.confidenceThreshold.load(); }), 3.0f);
     window.presetSelector->sendChangeMessage();
-    dispatchMessages (2);   // the browser's message, then the knobs' echo
+    dispatchMessages (2);   // the browser's message, then anything the sync posted
 
+    // The knob shows as much of the confidence as it can; tracker and parameter keep all of it.
     auto& panel = *window.convPanel;
     EXPECT_DOUBLE_EQ (panel.confidenceSlider->getValue(), 1.5);
     EXPECT_NEAR (panel.gainSlider->getValue(), 0.6, 1e-9);
-    EXPECT_FLOAT_EQ (processor->withTracker ([] (PitchTracker& t) { return t.confidenceThreshold.load(); }), 1.5f);
-    EXPECT_FLOAT_EQ (processor->confidenceParam->get(), 1.5f);
+    EXPECT_FLOAT_EQ (processor->withTracker ([] (PitchTracker& t) { return t.confidenceThreshold.load(); }), 3.0f);
+    EXPECT_FLOAT_EQ (processor->confidenceParam->get(), 3.0f);
     EXPECT_NEAR (processor->gainParam->get(), 0.4f, 1e-6f);
+    EXPECT_FALSE (processor->parametersDifferFromPreset());
     EXPECT_EQ (window.presetSelector->displayText, "Steady");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A MIDI panel on a real processor (under a temporary home folder) whose MIDI stage opens recording
 // devices instead of the system's, and a recorder of everything the host would hear from the panel.
+#include "HostRecorder.h"
 #include "MidiPanel.h"
 #include "PostedMessages.h"
 #include "RecordingMidiPort.h"
@@ -12,60 +13,6 @@
 #include <memory>
 #include <stdexcept>
 #include <vector>
-
-// What the host hears: parameter changes and the gestures around them.
-class HostRecorder : public juce::AudioProcessorListener
-{
-public:
-    enum class Kind { change, begin, end };
-    struct Event
-    {
-        Kind kind;
-        int index;
-    };
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { events.push_back ({ Kind::change, index }); }
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::begin, index }); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { events.push_back ({ Kind::end, index }); }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    int count (Kind kind) const
-    {
-        int n = 0;
-        for (const auto& e : events)
-            n += e.kind == kind ? 1 : 0;
-        return n;
-    }
-
-    // Every change lies inside an open gesture of its own parameter, gestures don't nest per parameter
-    // and all of them are closed again.
-    ::testing::AssertionResult wellFormed() const
-    {
-        std::vector<int> open;
-        const auto isOpen = [&] (int index) { return std::find (open.begin(), open.end(), index) != open.end(); };
-        for (size_t i = 0; i < events.size(); ++i)
-        {
-            const auto& e = events[i];
-            if (e.kind == Kind::change && ! isOpen (e.index))
-                return ::testing::AssertionFailure() << "event " << i << ": change of " << e.index << " outside a gesture";
-            if (e.kind == Kind::begin && isOpen (e.index))
-                return ::testing::AssertionFailure() << "event " << i << ": second gesture of " << e.index;
-            if (e.kind == Kind::begin)
-                open.push_back (e.index);
-            if (e.kind == Kind::end)
-            {
-                if (! isOpen (e.index))
-                    return ::testing::AssertionFailure() << "event " << i << ": end of " << e.index << " without a begin";
-                open.erase (std::find (open.begin(), open.end(), e.index));
-            }
-        }
-        if (! open.empty())
-            return ::testing::AssertionFailure() << "gesture of " << open.front() << " left open";
-        return ::testing::AssertionSuccess();
-    }
-
-    std::vector<Event> events;
-};
 
 class MidiPanelTest : public ::testing::Test
 {

@@ -1,5 +1,5 @@
-// The panel's controls follow the parameters after a preset load, and a value a control cannot show comes
-// back into its parameter as the control shows it.
+// The panel's controls follow the parameters after a preset load, and a value a control cannot show is
+// shown as near as the control can and stays in its parameter: showing writes nothing.
 #include "MidiPanelFixture.h"
 
 using namespace juce;
@@ -17,7 +17,7 @@ RangedAudioParameter* transpose (TovraAudioProcessor& p) { return p.transposePar
 RangedAudioParameter* chord2 (TovraAudioProcessor& p) { return p.chordParams[2]; }
 } // namespace
 
-TEST_F (MidiPanelTest, EchoStoresWhatAControlShowsWhenItCannotShowTheLoadedValue)
+TEST_F (MidiPanelTest, AValueAControlCannotShowIsShownAsNearAsItCanAndKept)
 {
     // Loaded over the defaults (key C, chromatic, channel 1, bend range 2, velocity 127, no transposition,
     // no chord notes), so that each loaded value moves its control.
@@ -28,27 +28,27 @@ TEST_F (MidiPanelTest, EchoStoresWhatAControlShowsWhenItCannotShowTheLoadedValue
         float loaded;
         double shownValue;      // a knob's value, or a box's selected id
         const char* shownText;  // a box's text (nullptr for knobs)
-        float stored;
     } cases[] = {
-        { "VELOCITY LIMIT",   velocityLimit,  0.0f,   1.0,  nullptr, 1.0f },
-        { "VELOCITY LIMIT",   velocityLimit,  64.0f,  64.0, nullptr, 64.0f },
-        { "PB RANGE",         pitchBendRange, 1.5f,   1.5,  nullptr, 1.5f },
-        { "PB RANGE",         pitchBendRange, 1.234f, 1.23, nullptr, 1.23f },
-        { "PB RANGE",         pitchBendRange, 0.456f, 0.46, nullptr, 0.46f },
-        { "PB RANGE",         pitchBendRange, 0.0f,   0.0,  nullptr, 0.0f },
-        { "TRANSPOSE",        transpose,      -12.0f, -12.0, nullptr, -12.0f },
-        { "harmonySlider2",   chord2,         -3.0f,  -3.0, nullptr, -3.0f },
-        { "autoTuneKeyBox",   key,            13.0f,  13.0, "B",     13.0f },
-        { "autoTuneKeyBox",   key,            1.0f,   1.0,  "Off",   1.0f },
-        { "autoTuneKeyBox",   key,            0.0f,   0.0,  "",      0.0f },
-        { "autoTuneKeyBox",   key,            14.0f,  0.0,  "",      0.0f },
-        { "autoTuneKeyBox",   key,            100.0f, 0.0,  "",      0.0f },
-        { "autoTuneModeBox",  mode,           8.0f,   8.0,  "Locrian", 8.0f },
-        { "autoTuneModeBox",  mode,           9.0f,   0.0,  "",      0.0f },
-        { "autoTuneModeBox",  mode,           0.0f,   0.0,  "",      0.0f },
-        { "channelSelectBox", port,           16.0f,  16.0, "Ch. 16", 16.0f },
-        { "channelSelectBox", port,           17.0f,  0.0,  "",      0.0f },
-        { "channelSelectBox", port,           0.0f,   0.0,  "",      0.0f },
+        { "VELOCITY LIMIT",   velocityLimit,  0.0f,   1.0,  nullptr },
+        { "VELOCITY LIMIT",   velocityLimit,  64.0f,  64.0, nullptr },
+        { "PB RANGE",         pitchBendRange, 1.5f,   1.5,  nullptr },
+        { "PB RANGE",         pitchBendRange, 1.234f, 1.23, nullptr },
+        { "PB RANGE",         pitchBendRange, 0.456f, 0.46, nullptr },
+        { "PB RANGE",         pitchBendRange, 0.0f,   0.0,  nullptr },
+        { "TRANSPOSE",        transpose,      -12.0f, -12.0, nullptr },
+        { "harmonySlider2",   chord2,         -3.0f,  -3.0, nullptr },
+        { "autoTuneKeyBox",   key,            13.0f,  13.0, "B" },
+        { "autoTuneKeyBox",   key,            1.0f,   1.0,  "Off" },
+        { "autoTuneKeyBox",   key,            0.0f,   0.0,  "" },
+        { "autoTuneKeyBox",   key,            14.0f,  0.0,  "" },
+        { "autoTuneKeyBox",   key,            100.0f, 0.0,  "" },
+        { "autoTuneModeBox",  mode,           8.0f,   8.0,  "Locrian" },
+        { "autoTuneModeBox",  mode,           9.0f,   0.0,  "" },
+        { "autoTuneModeBox",  mode,           0.0f,   0.0,  "" },
+        { "channelSelectBox", port,           16.0f,  16.0, "Ch. 16" },
+        { "channelSelectBox", port,           17.0f,  16.0, "Ch. 16" },   // the channel the MIDI stage uses
+        { "channelSelectBox", port,           100.0f, 16.0, "Ch. 16" },
+        { "channelSelectBox", port,           0.0f,   1.0,  "Ch. 1" },
     };
 
     openPanel();
@@ -61,6 +61,7 @@ TEST_F (MidiPanelTest, EchoStoresWhatAControlShowsWhenItCannotShowTheLoadedValue
         deliverEchoes();
 
         load (parameter, c.loaded);
+        const float loaded = parameter->getValue();
         listenAsHost();
         panel->syncWithProcessor();
         deliverEchoes();
@@ -74,13 +75,8 @@ TEST_F (MidiPanelTest, EchoStoresWhatAControlShowsWhenItCannotShowTheLoadedValue
             EXPECT_EQ (box (c.control).getSelectedId(), (int) c.shownValue);
             EXPECT_EQ (box (c.control).getText(), String (c.shownText));
         }
-        EXPECT_FLOAT_EQ (plainValueOf (parameter), c.stored);
-
-        // The host hears the rewrite, as a gesture of its own, and nothing else.
-        const int rewrites = c.stored != c.loaded ? 1 : 0;
-        EXPECT_EQ (host.count (HostRecorder::Kind::change), rewrites);
-        EXPECT_EQ (host.count (HostRecorder::Kind::begin), rewrites);
-        EXPECT_TRUE (host.wellFormed());
+        EXPECT_EQ (parameter->getValue(), loaded);
+        EXPECT_TRUE (host.events.empty()) << host.describe();
         processor->removeListener (&host);
     }
 }
@@ -138,7 +134,7 @@ TEST_F (MidiPanelTest, HarmonyKnobsAreDisabledWhileTheKeyIsOffAndKeepTheirValues
         load (processor->keyParam, c.key);
         panel->syncWithProcessor();
 
-        // At once, not only when the key box's echo arrives.
+        // At once, while the sync sets the key box.
         for (int n = 0; n < 5; ++n)
             EXPECT_EQ (harmonyKnob (n).isEnabled(), c.enabled) << "chord " << n;
 

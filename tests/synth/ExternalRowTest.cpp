@@ -255,6 +255,28 @@ TEST_F (ExternalRow, AnEntryWhoseFileIsGoneNamesTheFileAndGoesBackToNone)
     }
 }
 
+TEST_F (ExternalRow, ANewPanelShowsTheHostedInstrumentAndLeavesItLoaded)
+{
+    makeProcessor();
+    ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
+    makePanel();
+    choose (*panel->externalSynthSelector, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+    auto* kars = hosted();
+
+    // The editor closed and opened again: its new panel shows what plays and unloads nothing.
+    panel.reset();
+    makePanel();
+    EXPECT_EQ (hosted(), kars);
+    EXPECT_EQ (panel->externalSynthSelector->getSelectedId(), 2);
+    EXPECT_EQ (panel->externalSynthSelector->getText(), "Kars-vst | VST");
+
+    // Nor does a preset load's sync.
+    panel->syncWithProcessor();
+    settle();
+    EXPECT_EQ (hosted(), kars);
+}
+
 namespace
 {
 // A plug-in format of the test's own: it records whether the processor's callback lock (which the audio

@@ -1,5 +1,5 @@
 // The SYNTH tab's internal row, the same in both builds: the six sounds, the parameter write as a host
-// gesture, the "More" button, the echo of a selection, and syncing after a preset load.
+// gesture, the "More" button, and showing synthSound (when built, after a preset load) without writing it.
 #include "SynthPanelTestSupport.h"
 
 #include "ParameterRecorder.h"
@@ -90,11 +90,13 @@ TEST_F (InternalRow, EachItemSelectsItsSoundAndWritesSynthSoundAsOneGesture)
 
 TEST_F (InternalRow, BuildingThePanelReselectsTheSoundWithoutTellingTheHost)
 {
-    auto panel = makePanel (3);
-    processor.samplerEngine->selectInstrument (0);   // so that the echo's selection shows
+    *processor.synthSoundParam = 3;                  // as host automation: the sampler does not follow
+    processor.samplerEngine->selectInstrument (0);
     synthSound.clear();
 
+    auto panel = std::make_unique<SynthPanel> (&processor);
     settle();
+    EXPECT_EQ (panel->internalSynthSelector->getText(), "Saxophone");
     EXPECT_EQ (numVoices (processor), 10);
     EXPECT_EQ (processor.synthSoundParam->get(), 3);
     EXPECT_EQ (synthSound.events(), "");
@@ -124,22 +126,30 @@ TEST_F (InternalRow, MoreShowsOnlyWhenBuiltOrSyncedAboveDrums)
     EXPECT_EQ (synthSound.events(), "");
 }
 
-TEST_F (InternalRow, NothingLoadedShowsNoItemAndItsEchoSelectsNoSound)
+TEST_F (InternalRow, NothingLoadedShowsNoSoundAndStaysNothingLoaded)
 {
-    // synthSound 6 comes only from presets and hosts; the box has no item for it.
+    // synthSound 6 comes only from presets and hosts; the box has no item for it, and it sounds as
+    // "No Sound" does.
     processor.samplerEngine->selectInstrument (2);
-    auto panel = makePanel (6);
-    EXPECT_EQ (panel->internalSynthSelector->getSelectedId(), 0);
-    EXPECT_EQ (panel->internalSynthSelector->getText(), "");
-    EXPECT_TRUE (panel->moreButton->isVisible());
+    *processor.synthSoundParam = 6;   // as host automation: the sampler still holds the piano
     synthSound.clear();
 
+    auto panel = std::make_unique<SynthPanel> (&processor);
     settle();
-    EXPECT_EQ (processor.synthSoundParam->get(), 0);
-    EXPECT_EQ (synthSound.events(), "begin =0 end");
+    EXPECT_EQ (panel->internalSynthSelector->getSelectedId(), 1);
+    EXPECT_EQ (panel->internalSynthSelector->getText(), "No Sound");
+    EXPECT_TRUE (panel->moreButton->isVisible());
+    EXPECT_EQ (processor.synthSoundParam->get(), 6);
+    EXPECT_EQ (synthSound.events(), "");
     EXPECT_EQ (numVoices (processor), 0);
     EXPECT_EQ (numSounds (processor), 0);
     EXPECT_FALSE (processor.samplerEngine->disabled.load());
+
+    // Choosing "No Sound", which it already shows, changes nothing; another sound is written.
+    choose (*panel->internalSynthSelector, 1);
+    EXPECT_EQ (synthSound.events(), "");
+    choose (*panel->internalSynthSelector, 2);
+    EXPECT_EQ (synthSound.events(), "begin =1 end");
 }
 
 TEST_F (InternalRow, SyncAfterAPresetLoadFollowsSynthSound)

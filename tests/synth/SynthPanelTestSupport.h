@@ -10,7 +10,7 @@
 namespace synthtest
 {
 // Delivers the combo boxes' asynchronous notifications, and those that their handlers post in turn
-// (an external choice posts the internal box's echo; a scan posts the refilled box's).
+// (an external choice posts the internal box's notification).
 inline void settle()
 {
     deliverPostedMessages (3);

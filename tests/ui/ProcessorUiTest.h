@@ -14,7 +14,7 @@ class ProcessorUiTest : public ::testing::Test
 {
 protected:
     // Lets the change messages and asynchronous notifications posted so far arrive; a message whose
-    // handler posts another (a preset load's change message, then the knobs' echo) needs two rounds.
+    // handler posts another (a preset load's change message, then what the sync posts) needs two rounds.
     static void dispatchMessages (int rounds = 1) { deliverPostedMessages (rounds); }
 
     // Sets a parameter as a host or a preset would, in its own units.

@@ -1,7 +1,5 @@
 #include "ConversionPanel.h"
 
-#include "ParameterGesture.h"
-
 using namespace juce;
 
 namespace
@@ -112,8 +110,6 @@ ConversionPanel::ConversionPanel (TovraAudioProcessor* processorToControl)
     setControlsFromTracker();
 
     const auto settings = readSettings (*processor);
-    confidenceGraph->markers->add (settings.confidenceThreshold);
-
     for (int i = 0; i < dbGraph->numPoints; ++i)
         dbGraph->history->push (-60.0f);
     dbGraph->markers->add (settings.levelFloorDecibels);
@@ -139,9 +135,7 @@ ConversionPanel::~ConversionPanel()
     gainSlider->removeListener (this);
 
     // A window closed in the middle of a drag still ends the host's gesture.
-    if (auto* parameter = parameterOf (draggedSlider))
-        parameter->endChangeGesture();
-    draggedSlider = nullptr;
+    drag.end();
 
     confidenceSlider.reset();
     gainSlider.reset();
@@ -159,14 +153,24 @@ void ConversionPanel::syncWithProcessor()
     repaint();
 }
 
+// Without notification: showing a value writes nothing back. A knob snaps what it shows to its grid and
+// range, but the tracker and the parameter keep the value they hold until the user moves the knob.
 void ConversionPanel::setControlsFromTracker()
 {
     const auto settings = readSettings (*processor);
-    gainSlider->setValue (1.0 - settings.referenceLevel, sendNotificationAsync);
-    confidenceSlider->setValue (settings.confidenceThreshold, sendNotificationAsync);
+    gainSlider->setValue (1.0 - settings.referenceLevel, dontSendNotification);
+    confidenceSlider->setValue (settings.confidenceThreshold, dontSendNotification);
     bendsToggle->setToggleState (settings.bends, dontSendNotification);
     legatoToggle->setToggleState (settings.legato, dontSendNotification);
     filterToggle->setToggleState (settings.filter, dontSendNotification);
+    showConfidenceMarker (settings.confidenceThreshold);
+}
+
+void ConversionPanel::showConfidenceMarker (float threshold)
+{
+    confidenceGraph->markers->clearQuick();
+    confidenceGraph->markers->add (threshold);
+    confidenceGraph->repaint();
 }
 
 void ConversionPanel::pushGraphValues (float confidence, float levelDecibels)
@@ -222,54 +226,44 @@ AudioProcessorParameter* ConversionPanel::parameterOf (Slider* slider) const
 void ConversionPanel::sliderDragStarted (Slider* slider)
 {
     if (auto* parameter = parameterOf (slider))
-    {
-        if (auto* open = parameterOf (draggedSlider))
-            open->endChangeGesture();
-        draggedSlider = slider;
-        parameter->beginChangeGesture();
-    }
+        drag.begin (parameter);
 }
 
 void ConversionPanel::sliderDragEnded (Slider* slider)
 {
-    if (slider != draggedSlider)
-        return;
-    if (auto* parameter = parameterOf (slider))
-        parameter->endChangeGesture();
-    draggedSlider = nullptr;
+    if (drag.isDragging (parameterOf (slider)))
+        drag.end();
 }
 
+// Only the user's moves get here: the panel sets its knobs without notification.
 void ConversionPanel::sliderValueChanged (Slider* slider)
 {
     const double value = slider->getValue();
-    const bool insideGesture = slider == draggedSlider;
 
     if (slider == confidenceSlider.get())
-        writeConfidence ((float) value, insideGesture);
+        writeConfidence ((float) value);
     else if (slider == gainSlider.get())
-        writeGain ((float) (1.0 - value), insideGesture);
+        writeGain ((float) (1.0 - value));
 }
 
 // Each write sets the parameter first and the tracker second: a preparation that replaces the tracker in
 // between copies its settings from the parameters, which then already hold the new value, and the
 // tracker write, made under the hand-over's lock, lands in whichever tracker is current.
-void ConversionPanel::writeConfidence (float value, bool insideGesture)
+void ConversionPanel::writeConfidence (float value)
 {
-    tovra::ui::assignAsGesture (*processor->confidenceParam, value, insideGesture);
+    drag.assign (*processor->confidenceParam, value);
     const float threshold = processor->withTracker ([value] (PitchTracker& t)
     {
         t.confidenceThreshold = value;
         return t.confidenceThreshold.load();
     });
 
-    confidenceGraph->markers->clearQuick();
-    confidenceGraph->markers->add (threshold);
-    confidenceGraph->repaint();
+    showConfidenceMarker (threshold);
 }
 
-void ConversionPanel::writeGain (float referenceLevel, bool insideGesture)
+void ConversionPanel::writeGain (float referenceLevel)
 {
-    tovra::ui::assignAsGesture (*processor->gainParam, referenceLevel, insideGesture);
+    drag.assign (*processor->gainParam, referenceLevel);
     processor->withTracker ([referenceLevel] (PitchTracker& t) { t.referenceLevel = referenceLevel; });
 }
 

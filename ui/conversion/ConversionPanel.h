@@ -4,12 +4,14 @@
 // (the correlation bank's best peak and the input level in dB). A click on either grey chevron swaps the
 // two views.
 //
-// Every control writes the tracker's setting (through the processor's tracker hand-over) and the
-// parameter that presets and hosts see, the latter as a host change gesture. The controls are read back
-// from the tracker, never from the parameters.
+// Every control the user moves writes the tracker's setting (through the processor's tracker hand-over)
+// and the parameter that presets and hosts see, the latter as a host change gesture. The controls are set
+// from the tracker, never from the parameters, and setting them writes nothing: a knob shows a value off
+// its 0.01 grid or beyond its range as near as it can, and the tracker and the parameter keep it.
 //
 // Threads: message thread only. The processor must outlive the panel; the panel keeps no pointer to the
 // tracker, which the processor replaces at every preparation.
+#include "ParameterGesture.h"
 #include "TovraAudioProcessor.h"
 #include "tovra_graph.h"
 
@@ -27,9 +29,8 @@ public:
     explicit ConversionPanel (TovraAudioProcessor* processorToControl);
     ~ConversionPanel() override;
 
-    // Sets the knobs (with an asynchronous notification, so a knob whose value changed writes its
-    // range-limited value back into the tracker and the parameter afterwards) and the toggles (without
-    // one) from the tracker, then repaints.
+    // Sets the knobs, the toggles and the confidence marker from the tracker, writing nothing, then
+    // repaints.
     void syncWithProcessor();
 
     // Pushes one value into each graph's history. Draws nothing: repaintGraphs does.
@@ -78,12 +79,13 @@ private:
     std::unique_ptr<juce::Slider> makeKnob (const juce::String& name, const juce::String& tooltip, double minimum,
                                             double maximum, juce::uint32 fill, juce::uint32 outline);
     void setControlsFromTracker();
-    void writeConfidence (float value, bool insideGesture);
-    void writeGain (float knobValue, bool insideGesture);
+    void showConfidenceMarker (float threshold);
+    void writeConfidence (float value);
+    void writeGain (float referenceLevel);
     juce::AudioProcessorParameter* parameterOf (juce::Slider*) const;
 
     GraphChanges confidenceChanges, dbChanges;
-    juce::Slider* draggedSlider = nullptr;   // the knob whose host gesture is open
+    tovra::ui::DragGesture drag;   // the host gesture of the knob being dragged
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConversionPanel)
 };

@@ -1,7 +1,5 @@
 #include "MidiPanel.h"
 
-#include "ParameterGesture.h"
-
 using namespace juce;
 
 namespace
@@ -131,7 +129,7 @@ MidiPanel::~MidiPanel()
 {
     // A panel closed in the middle of a drag still closes the host's gesture. The open output device
     // belongs to the MIDI stage and stays open.
-    endDragGesture();
+    drag.end();
 
     for (auto* box : { midiPortBox.get(), autoTuneKeyBox.get(), autoTuneModeBox.get(), channelSelectBox.get() })
         box->removeListener (this);
@@ -224,49 +222,36 @@ void MidiPanel::comboBoxChanged (ComboBox* box)
     }
 }
 
+// Only the user's moves get here: the panel sets its knobs without notification.
 void MidiPanel::sliderValueChanged (Slider* slider)
 {
     const double value = slider->getValue();
-    const bool inDrag = slider == draggedKnob;
 
     const auto knobs = harmonyKnobs();
     for (size_t n = 0; n < knobs.size(); ++n)
         if (slider == knobs[n])
-            tovra::ui::assignAsGesture (*processor.chordParams[n], (int) value, inDrag);
+            drag.assign (*processor.chordParams[n], (int) value);
 
     if (slider == pbRangeSlider.get())
-        tovra::ui::assignAsGesture (*processor.pitchBendRangeParam, (float) value, inDrag);
+        drag.assign (*processor.pitchBendRangeParam, (float) value);
     else if (slider == transposeSlider.get())
-        tovra::ui::assignAsGesture (*processor.transposeParam, (int) value, inDrag);
+        drag.assign (*processor.transposeParam, (int) value);
     else if (slider == velocityLimitSlider.get())
-        tovra::ui::assignAsGesture (*processor.velocityLimitParam, (int) value, inDrag);
+        drag.assign (*processor.velocityLimitParam, (int) value);
 
     repaint();
 }
 
 void MidiPanel::sliderDragStarted (Slider* slider)
 {
-    auto* parameter = parameterOf (slider);
-    if (parameter == nullptr)
-        return;
-
-    endDragGesture();
-    parameter->beginChangeGesture();
-    draggedKnob = slider;
+    if (auto* parameter = parameterOf (slider))
+        drag.begin (parameter);
 }
 
 void MidiPanel::sliderDragEnded (Slider* slider)
 {
-    if (slider == draggedKnob)
-        endDragGesture();
-}
-
-void MidiPanel::endDragGesture()
-{
-    if (draggedKnob == nullptr)
-        return;
-    parameterOf (draggedKnob)->endChangeGesture();
-    draggedKnob = nullptr;
+    if (drag.isDragging (parameterOf (slider)))
+        drag.end();
 }
 
 RangedAudioParameter* MidiPanel::parameterOf (const Slider* slider) const
@@ -293,20 +278,23 @@ void MidiPanel::updateHarmonyEnablement()
         knob->setEnabled (enabled);
 }
 
+// Without notification: showing a value writes nothing back, so a value that a control shows rounded,
+// limited or not at all stays in its parameter until the user changes the control.
 void MidiPanel::syncControls()
 {
-    autoTuneKeyBox->setSelectedId (intValueOf (*processor.keyParam), sendNotificationAsync);
+    autoTuneKeyBox->setSelectedId (intValueOf (*processor.keyParam), dontSendNotification);
     updateHarmonyEnablement();
-    autoTuneModeBox->setSelectedId (intValueOf (*processor.modeParam), sendNotificationAsync);
-    channelSelectBox->setSelectedId (intValueOf (*processor.portParam), sendNotificationAsync);
+    autoTuneModeBox->setSelectedId (intValueOf (*processor.modeParam), dontSendNotification);
+    // The MIDI stage sends on channel 1 for a smaller value and on 16 for a larger one.
+    channelSelectBox->setSelectedId (jlimit (1, numChannels, intValueOf (*processor.portParam)), dontSendNotification);
 
     const auto knobs = harmonyKnobs();
     for (size_t n = 0; n < knobs.size(); ++n)
-        knobs[n]->setValue (intValueOf (*processor.chordParams[n]), sendNotificationAsync);
+        knobs[n]->setValue (intValueOf (*processor.chordParams[n]), dontSendNotification);
 
-    velocityLimitSlider->setValue (intValueOf (*processor.velocityLimitParam), sendNotificationAsync);
-    pbRangeSlider->setValue (processor.pitchBendRangeParam->get(), sendNotificationAsync);
-    transposeSlider->setValue (intValueOf (*processor.transposeParam), sendNotificationAsync);
+    velocityLimitSlider->setValue (intValueOf (*processor.velocityLimitParam), dontSendNotification);
+    pbRangeSlider->setValue (floatValueOf (*processor.pitchBendRangeParam), dontSendNotification);
+    transposeSlider->setValue (intValueOf (*processor.transposeParam), dontSendNotification);
 }
 
 void MidiPanel::syncWithProcessor()

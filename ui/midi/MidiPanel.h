@@ -4,17 +4,19 @@
 // cap, pitch-bend range).
 //
 // Every control but the port box is bound to one parameter. The panel writes the parameter when the user
-// moves the control, and sets the controls from the parameters when it is built and on syncControls.
-// Controls are set with asynchronous notification, so a control that cannot show a parameter's value
-// (a velocity cap of 0, a key outside the list, a bend range between steps) writes what it shows back
-// into the parameter a moment later. The port box replaces the MIDI stage's output device; the device
-// choice belongs to no parameter, and a new panel starts with nothing selected whatever device is open.
+// moves the control, and sets the controls from the parameters when it is built and on syncControls,
+// which writes nothing: a value that a control cannot show (a velocity cap of 0, a key outside the list,
+// a bend range between steps) is shown as near as the control can (a channel outside 1 to 16 as the one
+// the MIDI stage uses, a key or mode outside the list as no choice) and stays in its parameter. The port
+// box replaces the MIDI stage's output device; the device choice belongs to no parameter, and a new panel
+// starts with nothing selected whatever device is open.
 //
-// Parameter writes reach the host as change gestures: a knob drag is one gesture from drag start to
-// drag end; every other write (a box choice, an echo after a sync) is a gesture of its own. A value the
+// Parameter writes reach the host as change gestures: a knob drag is one gesture from its first change
+// of value to the drag's end; every other write (a box choice) is a gesture of its own. A value the
 // parameter already holds is not written again.
 //
 // Threads: message thread only (construction, destruction, painting, the listener callbacks, the syncs).
+#include "ParameterGesture.h"
 #include "TovraAudioProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -50,7 +52,6 @@ private:
     void fillPortBox();
     std::array<juce::Slider*, 5> harmonyKnobs() const; // chord0 to chord4
     juce::RangedAudioParameter* parameterOf (const juce::Slider*) const;
-    void endDragGesture();
 
     TovraAudioProcessor& processor;
 
@@ -67,7 +68,7 @@ private:
     std::unique_ptr<juce::ComboBox> autoTuneModeBox;
     std::unique_ptr<juce::ComboBox> channelSelectBox;
 
-    juce::Slider* draggedKnob = nullptr; // the knob whose drag gesture is open
+    tovra::ui::DragGesture drag; // the host gesture of the knob being dragged
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MidiPanel)
 };

@@ -82,12 +82,18 @@ SynthPanel::~SynthPanel()
 }
 
 //==============================================================================
+// Shows synthSound without writing it. A sound the row did not show yet is selected in the sampler too,
+// so that what the row shows is what plays (host automation does not reach the sampler by itself).
 void SynthPanel::showInternalSound()
 {
-    // synthSound 6 (nothing loaded, reachable only through presets and hosts) has no item: the box then
-    // shows its "nothing selected" text, and its echo below selects no instrument.
     const int sound = intValueOf (*processor->synthSoundParam);
-    internalSynthSelector->setSelectedId (sound + 1, sendNotificationAsync);
+    // 6 (nothing loaded, reachable only through presets and hosts) has no item; it sounds as "No Sound".
+    const int id = sound == SamplerEngine::nothingLoaded ? noneId : sound + 1;
+    if (internalSynthSelector->getSelectedId() != id)
+    {
+        internalSynthSelector->setSelectedId (id, dontSendNotification);
+        processor->samplerEngine->selectInstrument (sound);
+    }
     moreButton->setVisible (sound > 4);
 }
 
@@ -114,13 +120,23 @@ void SynthPanel::fillExternalSynthList()
 {
     const auto types = processor->externalSynthManager->knownPlugins.getTypes();
 
-    for (int i = 0; i < types.size(); ++i)
-        if (types.getReference (i).isInstrument)
-            externalSynthSelector->addItem (types.getReference (i).name + " | "
-                                                + types.getReference (i).pluginFormatName,
-                                            i + firstPluginId);
+    int hostedId = noneId;
+    auto* hosted = processor->externalSynthManager->pluginInstance.load();
+    const auto hostedDescription = hosted != nullptr ? hosted->getPluginDescription() : PluginDescription();
 
-    externalSynthSelector->setSelectedId (noneId, sendNotificationAsync);
+    for (int i = 0; i < types.size(); ++i)
+    {
+        if (! types.getReference (i).isInstrument)
+            continue;
+        externalSynthSelector->addItem (types.getReference (i).name + " | "
+                                            + types.getReference (i).pluginFormatName,
+                                        i + firstPluginId);
+        if (hosted != nullptr && types.getReference (i).isDuplicateOf (hostedDescription))
+            hostedId = i + firstPluginId;
+    }
+
+    // Shown without notification: showing the row neither unloads nor loads anything.
+    externalSynthSelector->setSelectedId (hostedId, dontSendNotification);
 }
 
 void SynthPanel::scanAndRefill()
@@ -131,7 +147,7 @@ void SynthPanel::scanAndRefill()
     if (self == nullptr)
         return;
 
-    externalSynthSelector->clear (sendNotificationAsync);
+    externalSynthSelector->clear (dontSendNotification);
     externalSynthSelector->addItem ("None", noneId);
     fillExternalSynthList();
     scanItemShown = false;

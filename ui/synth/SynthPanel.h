@@ -11,7 +11,9 @@
 //   internal row to "No Sound" (an entry whose file is gone loads nothing: the box goes back to "None");
 //   "None" unloads; "Show" shows the instrument's window again.
 //
-// Parameter writes go to the host as gestures of their own.
+// Only the user's choices write: showing the rows (when the panel is built, after a preset load) sets
+// them without notification. synthSound 6 (nothing loaded) shows as "No Sound", which is what it sounds
+// like, and stays 6. Parameter writes go to the host as gestures of their own.
 //
 // Threads: message thread only. Loading and unloading go through the external-instrument manager, which
 // hands the instrument to and from the audio thread itself (ExternalSynthManager.h): the instance leaves
@@ -34,11 +36,12 @@ public:
     explicit SynthPanel (TovraAudioProcessor* processorToControl);
     ~SynthPanel() override;
 
-    // Sets the internal row from synthSound again (after a preset load) and repaints.
+    // Sets the internal row from synthSound again (after a preset load), writing nothing, and repaints.
     void syncWithProcessor();
 
 #if TOVRA_STANDALONE
-    // Adds one entry per instrument of the known-plug-in list (id = list index + 2), then selects "None".
+    // Adds one entry per instrument of the known-plug-in list (id = list index + 2), then shows the hosted
+    // instrument's entry, or "None" when none is hosted.
     void fillExternalSynthList();
 #endif
 
