@@ -19,6 +19,27 @@ juce::MidiMessage messageFromRecord (const MidiEventRecord& record)
         default: return juce::MidiMessage (record.status, record.data1, record.data2, 0.0);
     }
 }
+
+void sendNoteOff (MidiOutputPort& port, int channel, int note)
+{
+    port.sendMessageNow (juce::MidiMessage::noteOff (channel, note));
+}
+
+// Holds the device hand-over for a scope, waiting while the audio thread sends. Never on the audio thread.
+class WaitingPortHold
+{
+public:
+    explicit WaitingPortHold (std::atomic<bool>& flag) : busy (flag)
+    {
+        while (busy.exchange (true, std::memory_order_acquire))
+            std::this_thread::yield();
+    }
+
+    ~WaitingPortHold() { busy.store (false, std::memory_order_release); }
+
+private:
+    std::atomic<bool>& busy;
+};
 } // namespace
 
 MIDI_Backend::MIDI_Backend() : MIDI_Backend (createJuceMidiOutputPortFactory()) {}
@@ -35,44 +56,51 @@ MIDI_Backend::MIDI_Backend (std::unique_ptr<MidiOutputPortFactory> portFactory)
 
 MIDI_Backend::~MIDI_Backend()
 {
+    releaseDeviceNotes();
     midiOutput.reset();
 }
 
 //==============================================================================
 void MIDI_Backend::openMidiOutput (int index)
 {
-    std::unique_ptr<MidiOutputPort> newPort;
     std::unique_ptr<MidiOutputPort> oldPort;
+    SoundingNotes oldNotes;
 
     // Swap the old device out first, so it is closed before the new one opens (the same device may be
     // chosen again).
-    while (portBusy.exchange (true, std::memory_order_acquire))
-        std::this_thread::yield();
-    oldPort = std::move (midiOutput);
-    portBusy.store (false, std::memory_order_release);
+    {
+        const WaitingPortHold hold (portBusy);
+        oldPort = std::move (midiOutput);
+        std::swap (oldNotes, deviceNotes);
+    }
 
+    // Nobody else sees the old device now: its notes end before it closes.
+    if (oldPort != nullptr)
+        oldNotes.release ([&] (int channel, int note) { sendNoteOff (*oldPort, channel, note); });
     oldPort.reset();
 
     if (index < 0 || factory == nullptr)
         return;
 
-    newPort = factory->openPort (index);
+    auto newPort = factory->openPort (index);
     if (newPort == nullptr)
         return;
 
-    while (portBusy.exchange (true, std::memory_order_acquire))
-        std::this_thread::yield();
+    const WaitingPortHold hold (portBusy);
     midiOutput = std::move (newPort);
-    portBusy.store (false, std::memory_order_release);
 }
 
 bool MIDI_Backend::hasOpenMidiOutput() const
 {
-    while (portBusy.exchange (true, std::memory_order_acquire))
-        std::this_thread::yield();
-    const bool open = midiOutput != nullptr;
-    portBusy.store (false, std::memory_order_release);
-    return open;
+    const WaitingPortHold hold (portBusy);
+    return midiOutput != nullptr;
+}
+
+void MIDI_Backend::releaseDeviceNotes()
+{
+    const WaitingPortHold hold (portBusy);
+    if (midiOutput != nullptr)
+        deviceNotes.release ([this] (int channel, int note) { sendNoteOff (*midiOutput, channel, note); });
 }
 
 //==============================================================================
@@ -97,35 +125,47 @@ void MIDI_Backend::processMidiEvents (MidiEventRecord* events, uint16_t count, j
         builtMode = mode;
     }
 
-    if (events == nullptr || count == 0)
-        return;
-
-    // Pairing: a note-on followed later in the block by a note-off of the same note number becomes a
-    // note-off itself. Scanned backwards with one flag per note number; only the records' original
-    // note-offs count, as in a forward scan.
-    bool noteOffFollows[256] = {};
-    for (int i = (int) count - 1; i >= 0; --i)
-    {
-        auto& record = events[i];
-        if (record.status == 0x80)
-            noteOffFollows[record.data1] = true;
-        else if (record.status == 0x90 && noteOffFollows[record.data1])
-            record.status = 0x80;
-    }
-
     hostBuffer = buffer;
 
     // Take the device for this block when nobody is replacing it; otherwise this block's messages
     // reach only the host buffer.
     const bool holdsPort = ! portBusy.exchange (true, std::memory_order_acquire);
     blockPort = holdsPort ? midiOutput.get() : nullptr;
+    if (holdsPort)
+        settleDevice();
 
-    for (int i = 0; i < (int) count; ++i)
-        handleEvent (events[i]);
+    if (events != nullptr && count > 0)
+    {
+        // Pairing: a note-on followed later in the block by a note-off of the same note number becomes a
+        // note-off itself. Scanned backwards with one flag per note number; only the records' original
+        // note-offs count, as in a forward scan.
+        bool noteOffFollows[256] = {};
+        for (int i = (int) count - 1; i >= 0; --i)
+        {
+            auto& record = events[i];
+            if (record.status == 0x80)
+                noteOffFollows[record.data1] = true;
+            else if (record.status == 0x90 && noteOffFollows[record.data1])
+                record.status = 0x80;
+        }
+
+        for (int i = 0; i < (int) count; ++i)
+            handleEvent (events[i]);
+    }
 
     blockPort = nullptr;
     if (holdsPort)
         portBusy.store (false, std::memory_order_release);
+}
+
+// At the start of a block that holds the device: a release the device missed is made up, and notes sent
+// on another channel than the one set now end on their own channel.
+void MIDI_Backend::settleDevice()
+{
+    if (blockPort != nullptr)
+        deviceNotes.release ([this] (int channel, int note) { sendNoteOff (*blockPort, channel, note); },
+                             deviceReleaseOwed ? 0 : outputChannel);
+    deviceReleaseOwed = false;
 }
 
 void MIDI_Backend::handleEvent (const MidiEventRecord& record)
@@ -286,15 +326,31 @@ void MIDI_Backend::sendMidiMessage (const juce::MidiMessage& m)
         auto toDevice = m;
         toDevice.setChannel (outputChannel); // leaves system messages alone
         blockPort->sendMessageNow (toDevice);
+        if (isNoteOnWithVelocity (m))
+            deviceNotes.noteOn (outputChannel, m.getNoteNumber());
     }
 }
 
+// The host buffer gets a note-off for every held note. The device gets one for each of those that it
+// sounds, in the same order, and then for anything else still sounding there; when the device is busy,
+// the next block that gets it ends its notes.
 void MIDI_Backend::flushHeldNotes()
 {
     for (const auto metadata : heldNotes)
     {
         const auto held = metadata.getMessage();
-        sendMidiMessage (juce::MidiMessage::noteOff (held.getChannel(), held.getNoteNumber()));
+        const auto noteOff = juce::MidiMessage::noteOff (held.getChannel(), held.getNoteNumber());
+
+        if (hostBuffer != nullptr)
+            hostBuffer->addEvent (noteOff, 0);
+
+        if (blockPort != nullptr && deviceNotes.noteOff (outputChannel, held.getNoteNumber()))
+            sendNoteOff (*blockPort, outputChannel, held.getNoteNumber());
     }
     heldNotes.clear();
+
+    if (blockPort != nullptr)
+        deviceNotes.release ([this] (int channel, int note) { sendNoteOff (*blockPort, channel, note); });
+    else
+        deviceReleaseOwed = true;
 }

@@ -4,13 +4,21 @@
 //
 // Threads:
 //  - processMidiEvents (and everything it calls): audio thread only.
-//  - openMidiOutput, construction, destruction: message thread.
+//  - openMidiOutput, hasOpenMidiOutput, construction, destruction: message thread.
+//  - releaseDeviceNotes: any thread but the audio thread (the processor calls it when it prepares or
+//    releases); it may wait for the audio thread to finish a block's sends.
 //  - lastNote, lastVelocity: written by the audio thread, read by anyone (atomics).
 //  - outputDeviceNames: written by the constructor only.
 // openMidiOutput may run while the audio thread sends: the audio thread never blocks on it and never
 // touches a device that is being or has been deleted (it skips the device for the block instead).
+//
+// Every note-on that reaches a device gets its note-off on that device and on the channel it went out on:
+// when the tracker ends it, when the output channel changes (the next block ends the old channel's notes),
+// before the device is closed or replaced, on releaseDeviceNotes and when the stage is destroyed. A release
+// that finds the device busy is made up by the next block that gets it.
 #include "MIDI_Interface.h"
 #include "MidiOutputPort.h"
+#include "SoundingNotes.h"
 
 #include <atomic>
 #include <memory>
@@ -28,12 +36,16 @@ public:
                             int key, int mode, const int* chordDegrees, int outputChannel,
                             float bendRange, int velocityLimit, int transposition) override;
 
-    // Message thread: closes the open device, then opens device `index` of outputDeviceNames
-    // (a negative index leaves no device open).
+    // Message thread: ends the notes sounding on the open device and closes it, then opens device
+    // `index` of outputDeviceNames (a negative index leaves no device open).
     void openMidiOutput (int index);
 
     // Message thread: true when a device is open.
     bool hasOpenMidiOutput() const;
+
+    // Not the audio thread: ends every note sounding on the open device, on the channel it was sent on.
+    // The held notes stay held for the host buffer; their later release sends the device nothing more.
+    void releaseDeviceNotes();
 
     std::atomic<int> lastNote { 0 };     // last root note-on sent (after transposition and snapping)
     std::atomic<int> lastVelocity { 0 }; // its velocity; 0 after every tracker note-off
@@ -69,14 +81,18 @@ private:
     void sendChord (const juce::MidiMessage& m, int degree);
     void sendMidiMessage (const juce::MidiMessage& m);
     void flushHeldNotes();
+    void settleDevice();
 
     // Device hand-over. `portBusy` is held by the audio thread for a block's sends (taken only when
-    // free, never waited for) and by the message thread for the pointer swap (waited for, which lasts
-    // at most one block's sends).
+    // free, never waited for) and by the other threads for the pointer swap and the device's record
+    // (waited for, which lasts at most one block's sends). midiOutput and deviceNotes are touched only
+    // while it is held.
     std::unique_ptr<MidiOutputPortFactory> factory;
     std::unique_ptr<MidiOutputPort> midiOutput;
+    SoundingNotes deviceNotes; // the note-ons midiOutput has had without their note-off
     mutable std::atomic<bool> portBusy { false };
     MidiOutputPort* blockPort = nullptr; // the device the current block sends to (audio thread)
+    bool deviceReleaseOwed = false;      // a release of held notes found the device busy (audio thread)
 
     JUCE_DECLARE_NON_COPYABLE (MIDI_Backend)
 };

@@ -63,7 +63,7 @@ TovraAudioProcessor::~TovraAudioProcessor()
         const juce::ScopedLock lock (trackerLock);
         pitchTracker.reset();
     }
-    midiBackend.reset();
+    midiBackend.reset();            // ends the notes still sounding on the MIDI port, then closes it
 }
 
 //==============================================================================

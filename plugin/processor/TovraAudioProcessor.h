@@ -40,13 +40,15 @@ public:
 
     //==========================================================================
     // Audio
+    // Both end at once every note sounding on the MIDI port (on the channel it went out on); the host's
+    // MIDI and the instruments hear the end of the notes with the next block.
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
     // The host's bypass (audio thread): the input passes through as with JUCE's bypass and no note is
     // tracked; the first bypassed block ends every note still sounding, in the host's MIDI, on the MIDI
-    // port and in the internal instrument.
+    // port (on the channel each went out on) and in the internal instrument.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlockBypassed;
 
@@ -145,7 +147,7 @@ private:
     juce::AudioBuffer<float> workBuffer;
     juce::MidiBuffer pieceMidi, oversizedBlockMidi;
     // Set when preparation or releaseResources forgets the tracker's note: the next block ends every note
-    // still sounding, so that none hangs in the host, on the MIDI port or in the instruments.
+    // still sounding, so that none hangs in the host or in the instruments (the MIDI port hears it at once).
     std::atomic<bool> notesToRelease { false };
     bool bypassed = false; // the last block was a bypassed one (audio thread only)
 

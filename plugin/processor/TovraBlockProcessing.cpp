@@ -38,7 +38,10 @@ void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     // deleted only once nobody holding trackerLock can still be using it.
     auto newTracker = std::make_unique<PitchTracker> ((int) sampleRate);
     copySettingsInto (*newTracker);
-    notesToRelease = true; // the new tracker knows nothing of the note the old one may be holding
+    // The new tracker knows nothing of the note the old one may be holding: the MIDI device hears the end
+    // of its notes now, the host and the instruments with the next block.
+    midiBackend->releaseDeviceNotes();
+    notesToRelease = true;
     {
         const juce::ScopedLock lock (trackerLock);
         std::swap (pitchTracker, newTracker);
@@ -68,7 +71,9 @@ void TovraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 void TovraAudioProcessor::releaseResources()
 {
     // Everything stays until the next preparation or destruction. The player has stopped, so a note
-    // that was sounding ends with the next block.
+    // that was sounding ends now on the MIDI device (no block may come again) and with the next block
+    // in the host and the instruments.
+    midiBackend->releaseDeviceNotes();
     notesToRelease = true;
 }
 
@@ -93,14 +98,17 @@ void TovraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
 void TovraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
-    if (! bypassed && preparedBlockSize > 0)
+    if (preparedBlockSize > 0)
     {
         // Nothing would end these notes while bypassed, nor afterwards: the tracker does not hear the
-        // input meanwhile. The instrument's voices stop at once; its output is not heard while bypassed.
+        // input meanwhile. Every bypassed block releases, so that a MIDI device that was busy at the first
+        // still hears the end of its notes. The instrument's voices stop at once; its output is not heard
+        // while bypassed.
         int chordDegrees[5];
         readChordDegrees (chordDegrees);
         releaseSoundingNotes (midiMessages, chordDegrees);
-        samplerEngine->synth->allNotesOff (0, false);
+        if (! bypassed)
+            samplerEngine->synth->allNotesOff (0, false);
     }
     bypassed = true;
 
