@@ -201,6 +201,26 @@ TEST_F (PresetSelectorTest, APresetFileGoneSinceTheListWasBuiltIsWrittenFromTheC
     EXPECT_FALSE (processor->parametersDifferFromPreset());
 }
 
+TEST_F (PresetSelectorTest, APresetFileTurnedIntoAFifoSinceTheListWasBuiltLoadsNothingAndStays)
+{
+    writePresets (threePresets);
+    start();
+    ASSERT_TRUE (presetFile ("drive").deleteFile());
+    tovra_test::makeSpecial (tovra_test::SpecialKind::fifo, presetFile ("drive"));
+    const auto before = tovra_test::snapshotOf (presetFile ("drive"));
+    setTranspose (*processor, 7);
+
+    {
+        tovra_test::FifoWatchdog watchdog (presetFile ("drive"));
+        clickSelector (rightEnd);
+        EXPECT_FALSE (watchdog.gotStuck());
+    }
+    EXPECT_EQ (presetName(), "drive");
+    EXPECT_EQ (transpose(), 7);
+    EXPECT_TRUE (processor->parametersDifferFromPreset());
+    EXPECT_TRUE (tovra_test::snapshotOf (presetFile ("drive")) == before);
+}
+
 TEST_F (PresetSelectorTest, TooltipExplainsTheStrip)
 {
     start();
