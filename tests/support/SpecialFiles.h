@@ -161,13 +161,14 @@ inline EntrySnapshot snapshotOf (const juce::File& file)
     return s;
 }
 
-// While it lives, watches a path that may be a FIFO: when the test has not finished within `patience`, it
-// notes that the test got stuck and keeps opening the path for reading and for writing without blocking,
-// which lets a thread blocked opening it go on (and read an empty file, or write into nothing).
+// While it lives, watches a path that may be a FIFO (or a link to one): from `patience` on, whenever
+// something has the FIFO open for reading (a thread blocked opening it, or reading it), it notes that the
+// code under test got stuck there, and opens the FIFO for writing and for reading without blocking, which
+// lets such a thread go on (it reads an empty file, or writes into nothing).
 class FifoWatchdog
 {
 public:
-    explicit FifoWatchdog (const juce::File& pathToWatch, std::chrono::milliseconds patience = std::chrono::seconds (3))
+    explicit FifoWatchdog (const juce::File& pathToWatch, std::chrono::milliseconds patience = std::chrono::seconds (1))
         : path (pathToWatch.getFullPathName().toStdString()), watcher ([this, patience] { watch (patience); })
     {
     }
@@ -185,7 +186,7 @@ public:
     FifoWatchdog (const FifoWatchdog&) = delete;
     FifoWatchdog& operator= (const FifoWatchdog&) = delete;
 
-    // True once the watched code had to be freed from a FIFO.
+    // True once the watched code had the FIFO open for reading after the patience ran out.
     bool gotStuck() const { return stuck.load(); }
 
 private:
@@ -195,16 +196,21 @@ private:
         if (wake.wait_for (lock, patience, [this] { return finished; }))
             return;
 
-        stuck = true;
-        while (! wake.wait_for (lock, std::chrono::milliseconds (20), [this] { return finished; }))
+        do
         {
-            for (const int mode : { O_WRONLY, O_RDONLY })
+            struct stat info {};
+            if (::stat (path.c_str(), &info) != 0 || ! S_ISFIFO (info.st_mode))
+                continue;
+
+            // Opening for writing without blocking succeeds only while someone has it open for reading.
+            if (const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
             {
-                const int fd = ::open (path.c_str(), mode | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0)
-                    ::close (fd);
+                stuck = true;
+                ::close (fd);
             }
-        }
+            if (const int fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0)
+                ::close (fd);
+        } while (! wake.wait_for (lock, std::chrono::milliseconds (20), [this] { return finished; }));
     }
 
     std::string path;
