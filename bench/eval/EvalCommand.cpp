@@ -21,7 +21,6 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
