@@ -1,5 +1,7 @@
 #include "PresetFiles.h"
 
+#include "RegularFiles.h"
+
 namespace PresetFiles
 {
 juce::File presetFolder()
@@ -42,57 +44,6 @@ juce::File presetFileFor (const juce::String& name)
 
 bool createLockFileIfMissing()
 {
-    const auto lock = lockFile();
-    if (lock.existsAsFile())
-        return true;
-    return lock.create().wasOk();
-}
-
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& bytes)
-{
-    if (target == juce::File() || target.isDirectory())
-        return false;
-
-    if (! target.getParentDirectory().createDirectory().wasOk())
-        return false;
-
-    // The temporary file does not carry the preset extension, so a browser never lists a half-written one.
-    const auto temp = target.getSiblingFile (target.getFileName() + ".saving").getNonexistentSibling (false);
-    juce::TemporaryFile tempFile (target, temp);
-
-    {
-        juce::FileOutputStream out (tempFile.getFile());
-        if (! out.openedOk())
-            return false;
-        if (! out.write (bytes.getData(), bytes.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    if (tempFile.getFile().getSize() != (juce::int64) bytes.getSize())
-        return false;
-
-    return tempFile.overwriteTargetFileWithTemporary();
-}
-
-bool readFileContent (const juce::File& file, juce::MemoryBlock& bytes)
-{
-    bytes.reset();
-    if (! file.existsAsFile() || file.getSize() > maxPresetFileBytes)
-        return false;
-
-    juce::FileInputStream in (file);
-    if (! in.openedOk())
-        return false;
-
-    juce::MemoryBlock content;
-    in.readIntoMemoryBlock (content, (ssize_t) maxPresetFileBytes + 1);
-    if (in.getStatus().failed() || (juce::int64) content.getSize() > maxPresetFileBytes)
-        return false;
-
-    bytes = std::move (content);
-    return true;
+    return RegularFiles::createIfNothingThere (lockFile());
 }
 } // namespace PresetFiles

@@ -19,16 +19,10 @@ bool isAcceptablePresetName (const juce::String& name);
 // The file of preset `name` in the preset folder, or File() when the name is refused.
 juce::File presetFileFor (const juce::String& name);
 
-// Creates the lock file (and the folder) when missing; false when that fails.
+// Creates the lock file (and the folder) when nothing is at its path; whatever is there is left alone.
+// False when that fails.
 bool createLockFileIfMissing();
-
-// Replaces `target`'s content with `bytes` through a temporary file in the same folder, so a write that
-// fails half-way leaves the old file as it was. Creates missing folders. False when anything failed.
-bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& bytes);
 
 // Largest file that is read as a preset; anything bigger is not one.
 constexpr juce::int64 maxPresetFileBytes = 1 << 20;
-
-// Reads the whole file; false (and nothing) when it cannot be opened or read, or is too big.
-bool readFileContent (const juce::File& file, juce::MemoryBlock& bytes);
 } // namespace PresetFiles

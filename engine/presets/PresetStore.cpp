@@ -2,6 +2,7 @@
 
 #include "PresetFiles.h"
 #include "PresetScrambler.h"
+#include "RegularFiles.h"
 #include "SafeXml.h"
 
 #include <charconv>
@@ -199,7 +200,7 @@ bool writeSettings (const juce::AudioProcessor& processor, const juce::String& n
     const auto records = PresetScrambler::recordsFromValues (
         PresetScrambler::scrambleSettingsText (settingsDocumentText (*document)));
 
-    if (! PresetFiles::replaceFileContent (file, records))
+    if (! RegularFiles::replace (file, records))
         return false;
 
     settingsXml = std::move (document);
@@ -213,12 +214,14 @@ ReadOutcome readSettings (juce::AudioProcessor& processor, const juce::String& n
     if (file == juce::File())
         return ReadOutcome::refused;
 
-    if (! file.exists())
+    if (RegularFiles::kindOf (file) == RegularFiles::Kind::nothing)
         return writeSettings (processor, name, settingsXml) ? ReadOutcome::written : ReadOutcome::refused;
 
-    // An unreadable file reads like an empty one: no document.
+    // An unreadable file reads like an empty one: no document. That includes anything at the path that is
+    // no regular file (a FIFO, a folder, a link to nothing), which is not missing either, so it is not
+    // written over.
     juce::MemoryBlock bytes;
-    PresetFiles::readFileContent (file, bytes);
+    RegularFiles::read (file, PresetFiles::maxPresetFileBytes, bytes);
 
     juce::String text;
     PresetScrambler::descrambleSettingsText (PresetScrambler::valuesFromRecords (bytes.getData(), bytes.getSize()), text);

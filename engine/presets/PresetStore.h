@@ -41,15 +41,17 @@ void loadParameters (juce::AudioProcessor& processor, const juce::XmlElement& do
 bool parametersDiffer (const juce::AudioProcessor& processor, const juce::XmlElement* document);
 
 // Writes the current values as preset `name`. On success `settingsXml` becomes the written document;
-// on failure (refused name, unwritable folder or disk) nothing changes: no file, no document.
+// on failure (refused name, unwritable folder or disk, something other than a regular file at the path)
+// nothing changes: no file, no document.
 bool writeSettings (const juce::AudioProcessor& processor, const juce::String& name,
                     std::unique_ptr<juce::XmlElement>& settingsXml);
 
 enum class ReadOutcome
 {
     loaded,        // a settings document was read and the parameters set from it
-    written,       // there was no such file: the current values were saved as that preset
-    notAPreset,    // the file is unreadable, too short, not XML or another document: parameters unchanged
+    written,       // there was nothing at its path: the current values were saved as that preset
+    notAPreset,    // the file is unreadable (also: no regular file, too big), too short, not XML or another
+                   // document: parameters unchanged, and the file is left as it is
     refused        // the name is not acceptable or the folder cannot be written: nothing happened
 };
 

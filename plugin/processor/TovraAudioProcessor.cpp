@@ -41,7 +41,7 @@ TovraAudioProcessor::TovraAudioProcessor()
     // plug-ins before the program's window shows.
     externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
 
-    if (ExternalSynthFiles::knownPluginListFile().exists())
+    if (ExternalSynthFiles::knownPluginListIsThere())
         externalSynthManager->scanForPlugins();
 #endif
 }

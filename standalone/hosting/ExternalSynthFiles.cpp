@@ -1,4 +1,5 @@
 #include "ExternalSynthFiles.h"
+#include "RegularFiles.h"
 #include "SafeXml.h"
 
 namespace ExternalSynthFiles
@@ -13,12 +14,21 @@ namespace ExternalSynthFiles
     juce::File knownPluginListFile()  { return presetFolder().getChildFile ("tovra.ext"); }
     juce::File deadMansPedalFile()    { return presetFolder().getChildFile ("tovra.dead"); }
 
+    bool knownPluginListIsThere()
+    {
+        return RegularFiles::kindOf (knownPluginListFile()) != RegularFiles::Kind::nothing;
+    }
+
     void readKnownPluginList (juce::KnownPluginList& list)
     {
         list.clear();
         list.clearBlacklistedFiles();
 
-        if (auto xml = SafeXml::parse (knownPluginListFile().loadFileAsString()))
+        juce::MemoryBlock bytes;
+        if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
+            return;
+
+        if (auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())))
             list.recreateFromXml (*xml);
     }
 
@@ -28,7 +38,24 @@ namespace ExternalSynthFiles
         {
             juce::XmlElement::TextFormat format;
             format.customEncoding = "UTF-8";
-            xml->writeTo (knownPluginListFile(), format);
+            juce::MemoryOutputStream text;
+            xml->writeTo (text, format);
+            RegularFiles::replace (knownPluginListFile(), text.getMemoryBlock());
         }
+    }
+
+    void createDeadMansPedalIfMissing()
+    {
+        RegularFiles::createIfNothingThere (deadMansPedalFile());
+    }
+
+    juce::File deadMansPedalForScanner()
+    {
+        // JUCE opens it with a plain, blocking open and replaces it when it writes: it only gets a file
+        // that both are safe on.
+        const auto pedal = deadMansPedalFile();
+        if (RegularFiles::kindOf (pedal) != RegularFiles::Kind::regular || pedal.getSize() > maxDeadMansPedalBytes)
+            return {};
+        return pedal;
     }
 }

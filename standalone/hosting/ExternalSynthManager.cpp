@@ -83,15 +83,12 @@ juce::String ExternalSynthManager::getFirstScanMessage()
 
 void ExternalSynthManager::scanForPlugins()
 {
-    auto listFile = ExternalSynthFiles::knownPluginListFile();
-    auto deadMansPedal = ExternalSynthFiles::deadMansPedalFile();
+    ExternalSynthFiles::createDeadMansPedalIfMissing();
 
-    if (! deadMansPedal.exists())
-        deadMansPedal.create();
-
-    if (listFile.exists())
+    if (ExternalSynthFiles::knownPluginListIsThere())
     {
-        // A list that cannot be read starts empty; the scan below writes a fresh one.
+        // A list that cannot be read starts empty; the scan below writes a fresh one (unless what is there
+        // is no regular file, which stays as it is).
         ExternalSynthFiles::readKnownPluginList (knownPlugins);
     }
     else
@@ -110,7 +107,7 @@ void ExternalSynthManager::scanForPlugins()
 void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
 {
     auto folders = format.getDefaultLocationsToSearch();
-    auto deadMansPedal = ExternalSynthFiles::deadMansPedalFile();
+    auto deadMansPedal = ExternalSynthFiles::deadMansPedalForScanner();
 
     // Only a format that has files to try writes the list; an empty format leaves the file as it is.
     formatHasFiles = ! format.searchPathsForPlugins (folders, true, false).isEmpty();

@@ -1,5 +1,6 @@
 // Browsing: the strip's three zones, the sorted list, wrap-around at both ends and the start position.
 #include "PresetBrowserFixture.h"
+#include "SpecialFiles.h"
 
 using namespace juce;
 
@@ -37,6 +38,29 @@ TEST_F (PresetSelectorTest, FilesWhoseNamesTheStoreRefusesAreNotListed)
 
     ASSERT_EQ (selector->getPresetFiles().size(), 1);
     EXPECT_EQ (selector->getPresetFiles()[0], presetFile ("Kelm Defaults"));
+}
+
+// Only what the store can load is listed: a FIFO, a link to nothing or to a FIFO or folder under a preset's
+// name is no preset, and browsing never comes near it. A link to a preset file is one.
+TEST_F (PresetSelectorTest, OnlyRegularFilesAreListed)
+{
+    writePresets ({ { "Alpha", 1 }, { "Beta", 2 } });
+    for (const auto kind : { tovra_test::SpecialKind::fifo, tovra_test::SpecialKind::linkToNothing,
+                             tovra_test::SpecialKind::linkToFifo, tovra_test::SpecialKind::linkToFolder })
+        tovra_test::makeSpecial (kind, presetFile (tovra_test::nameOf (kind)));
+    ASSERT_EQ (::symlink (presetFile ("Alpha").getFullPathName().toRawUTF8(), presetFile ("Linked").getFullPathName().toRawUTF8()), 0);
+    start();
+
+    StringArray names;
+    for (const auto& f : selector->getPresetFiles())
+        names.add (f.getFileNameWithoutExtension());
+    EXPECT_EQ (names.joinIntoString ("|"), "Alpha|Beta|Kelm Defaults|Linked");
+
+    tovra_test::FifoWatchdog watchdog (presetFile ("FIFO"));
+    for (int i = 0; i < 4; ++i)
+        clickSelector (rightEnd);
+    EXPECT_FALSE (watchdog.gotStuck());
+    EXPECT_EQ (presetName(), "Alpha");   // once round the list, Linked last
 }
 
 TEST_F (PresetSelectorTest, ThreePresetsForwardAndBackWrapAround)
@@ -230,6 +254,26 @@ TEST_F (PresetSelectorTest, APresetFileGoneSinceTheListWasBuiltIsWrittenFromTheC
     EXPECT_EQ (transpose(), 7);
     EXPECT_TRUE (presetFile ("drive").existsAsFile());
     EXPECT_FALSE (processor->parametersDifferFromPreset());
+}
+
+TEST_F (PresetSelectorTest, APresetFileTurnedIntoAFifoSinceTheListWasBuiltLoadsNothingAndStays)
+{
+    writePresets (threePresets);
+    start();
+    ASSERT_TRUE (presetFile ("drive").deleteFile());
+    tovra_test::makeSpecial (tovra_test::SpecialKind::fifo, presetFile ("drive"));
+    const auto before = tovra_test::snapshotOf (presetFile ("drive"));
+    setTranspose (*processor, 7);
+
+    {
+        tovra_test::FifoWatchdog watchdog (presetFile ("drive"));
+        clickSelector (rightEnd);
+        EXPECT_FALSE (watchdog.gotStuck());
+    }
+    EXPECT_EQ (presetName(), "drive");
+    EXPECT_EQ (transpose(), 7);
+    EXPECT_TRUE (processor->parametersDifferFromPreset());
+    EXPECT_TRUE (tovra_test::snapshotOf (presetFile ("drive")) == before);
 }
 
 TEST_F (PresetSelectorTest, TooltipExplainsTheStrip)

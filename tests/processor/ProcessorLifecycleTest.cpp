@@ -1,5 +1,6 @@
 // Construction from the default preset, the preset operations, and the tracker hand-over at preparation.
 #include "ProcessorFixture.h"
+#include "SpecialFiles.h"
 #include "tovra_lookandfeel.h"
 
 #include <thread>
@@ -52,6 +53,35 @@ TEST_F (ProcessorTest, ComesUpWithDefaultsWhenTheDefaultPresetIsBroken)
     EXPECT_EQ (processor->synthSoundParam->get(), 2);
     EXPECT_EQ (file.loadFileAsString(), "this is no preset"); // not overwritten behind the user's back
     EXPECT_TRUE (processor->parametersDifferFromPreset());
+}
+
+// The host creates the plug-in on its own thread: a FIFO, folder or the like where the default preset
+// should be must neither hold that thread nor be replaced.
+TEST (ProcessorWithOddDefaultPreset, ComesUpWithDefaultsAndLeavesTheThingThere)
+{
+    std::vector<tovra_test::SpecialKind> kinds (std::begin (tovra_test::notRegularFiles), std::end (tovra_test::notRegularFiles));
+    kinds.push_back (tovra_test::SpecialKind::oversized);
+
+    for (const auto kind : kinds)
+    {
+        SCOPED_TRACE (tovra_test::nameOf (kind));
+        tovra_test::TemporaryHome home;
+        const auto file = home.presetFolder().getChildFile ("Kelm Defaults.tovra_kelm");
+        tovra_test::makeSpecial (kind, file, 64 << 20);
+        const auto before = tovra_test::snapshotOf (file);
+
+        std::unique_ptr<TovraAudioProcessor> processor;
+        {
+            tovra_test::FifoWatchdog watchdog (file);
+            processor = std::make_unique<TovraAudioProcessor>();
+            EXPECT_FALSE (watchdog.gotStuck());
+        }
+        EXPECT_EQ (processor->synthSoundParam->get(), 2);
+        EXPECT_EQ (processor->samplerEngine->synth->getNumSounds(), 4);
+        EXPECT_TRUE (processor->parametersDifferFromPreset());
+        EXPECT_TRUE (home.presetFolder().getChildFile ("tovra.lock").existsAsFile());
+        EXPECT_TRUE (tovra_test::snapshotOf (file) == before);
+    }
 }
 
 TEST (ProcessorWithoutPresetFolder, ComesUpWhenTheFolderCannotBeMade)

@@ -2,6 +2,7 @@
 // message and unreadable list files.
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
 
@@ -145,6 +146,68 @@ TEST_F (ExternalSynthScan, UnreadableListFileStartsEmptyAndIsRewritten)
             ASSERT_NE (xml, nullptr);
             EXPECT_TRUE (xml->hasTagName ("KNOWNPLUGINS"));
         }
+    }
+}
+
+// Something other than a regular file at the list file's path is never opened or replaced: the list
+// starts empty as for an unreadable file, and the scan still finds the plug-ins. A regular file too big to
+// be a list counts as a damaged one and is replaced by the fresh list.
+TEST_F (ExternalSynthScan, AListFileThatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    std::vector<SpecialKind> kinds (std::begin (notRegularFiles), std::end (notRegularFiles));
+    kinds.push_back (SpecialKind::oversized);
+
+    for (const auto kind : kinds)
+    {
+        SCOPED_TRACE (nameOf (kind));
+        TemporaryHome rowHome;
+        installFixture (fixtureBundle ("TovraTestSynth.vst3"), rowHome.vst3Folder());
+        const auto listFile = ExternalSynthFiles::knownPluginListFile();
+        makeSpecial (kind, listFile, ExternalSynthFiles::maxKnownPluginListBytes + 1);
+        const auto before = snapshotOf (listFile);
+
+        const int messagesBefore = closer.closedTitles.size();
+        ExternalSynthManager manager (host);
+        {
+            FifoWatchdog watchdog (listFile);
+            manager.scanForPlugins();
+            EXPECT_FALSE (watchdog.gotStuck());
+        }
+
+        EXPECT_EQ (closer.closedTitles.size(), messagesBefore);   // something is there: no first scan
+        EXPECT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
+        if (kind == SpecialKind::oversized)
+            EXPECT_LT (listFile.getSize(), ExternalSynthFiles::maxKnownPluginListBytes);
+        else
+            EXPECT_TRUE (snapshotOf (listFile) == before);
+    }
+}
+
+// The dead-man's-pedal file is read and written by JUCE's scanner; anything at its path that is no regular
+// file of a sensible size is kept from it, so the scan neither waits on it nor replaces it.
+TEST_F (ExternalSynthScan, ADeadMansPedalThatIsNoRegularFileIsLeftAlone)
+{
+    std::vector<SpecialKind> kinds (std::begin (notRegularFiles), std::end (notRegularFiles));
+    kinds.push_back (SpecialKind::oversized);
+
+    for (const auto kind : kinds)
+    {
+        SCOPED_TRACE (nameOf (kind));
+        TemporaryHome rowHome;
+        installFixture (fixtureBundle ("TovraTestSynth.vst3"), rowHome.vst3Folder());
+        const auto pedal = ExternalSynthFiles::deadMansPedalFile();
+        makeSpecial (kind, pedal, ExternalSynthFiles::maxDeadMansPedalBytes + 1);
+        const auto before = snapshotOf (pedal);
+
+        ExternalSynthManager manager (host);
+        {
+            FifoWatchdog watchdog (pedal);
+            manager.scanForPlugins();
+            EXPECT_FALSE (watchdog.gotStuck());
+        }
+
+        EXPECT_TRUE (listHolds (manager.knownPlugins, "Tovra Test Synth"));
+        EXPECT_TRUE (snapshotOf (pedal) == before);
     }
 }
 

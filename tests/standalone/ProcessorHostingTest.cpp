@@ -1,6 +1,7 @@
 // The standalone processor with a hosted instrument: the scan at construction, loading by index, the
 // instrument's sound on the outputs, and its preparation.
 #include "ExternalSynthFiles.h"
+#include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
 #include "TovraAudioProcessor.h"
@@ -79,6 +80,29 @@ TEST_F (ProcessorHosting, ListFileMeansAScanBeforeConstructionEnds)
     EXPECT_GE (indexOf (processor.externalSynthManager->knownPlugins, "Tovra Test Synth"), 0);
     EXPECT_TRUE (ExternalSynthFiles::knownPluginListFile().loadFileAsString().contains ("Tovra Test Synth"));
     EXPECT_TRUE (closer.closedTitles.isEmpty());
+}
+
+// The program's start reads the list file when one is there: a FIFO or the like at its path must not hold
+// the start, and stays as it is.
+TEST_F (ProcessorHosting, AListFileThatIsNoRegularFileDoesNotHoldTheStart)
+{
+    for (const auto kind : notRegularFiles)
+    {
+        SCOPED_TRACE (nameOf (kind));
+        TemporaryHome rowHome;
+        const auto listFile = ExternalSynthFiles::knownPluginListFile();
+        makeSpecial (kind, listFile);
+        const auto before = snapshotOf (listFile);
+
+        std::unique_ptr<TovraAudioProcessor> processor;
+        {
+            FifoWatchdog watchdog (listFile);
+            processor = std::make_unique<TovraAudioProcessor>();
+            EXPECT_FALSE (watchdog.gotStuck());
+        }
+        EXPECT_NE (processor->externalSynthManager, nullptr);
+        EXPECT_TRUE (snapshotOf (listFile) == before);
+    }
 }
 
 TEST_F (ProcessorHosting, HostedInstrumentReplacesTheFirstTwoOutputs)

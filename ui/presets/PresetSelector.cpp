@@ -1,6 +1,7 @@
 #include "PresetSelector.h"
 
 #include "PresetFiles.h"
+#include "RegularFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,8 @@ int steppedIndex (int index, int step, int count)
 }
 
 // The preset files in the preset folder, sorted by name ignoring case. Files whose names the preset store
-// refuses could never be loaded by name, so they are left out.
+// refuses could never be loaded by name, and entries that are no regular files (a FIFO, a link to nothing)
+// could never be loaded at all, so both are left out.
 Array<File> findPresetFiles()
 {
     const auto folder = PresetFiles::presetFolder();
@@ -43,7 +45,8 @@ Array<File> findPresetFiles()
 
     Array<File> files;
     for (const auto& file : found)
-        if (PresetFiles::presetFileFor (presetNameOf (file)) == file)
+        if (PresetFiles::presetFileFor (presetNameOf (file)) == file
+            && RegularFiles::kindOf (file) == RegularFiles::Kind::regular)
             files.add (file);
 
     std::sort (files.begin(), files.end(), comesBefore);
