@@ -16,6 +16,7 @@ struct State
     std::mutex lock;
     std::condition_variable fileEnded;
     bool scanning = false;
+    unsigned scanNumber = 0;        // tells a watch that its scan has ended and another begun
     bool stopAsked = false;
     bool watching = false;
     std::string pluginBeingTried;   // empty between files
@@ -30,13 +31,13 @@ State& state()
 }
 
 // Waits for the file being tried to end; ends the process when it does not end in time.
-void watchFileBeingTried()
+void watchFileBeingTried (unsigned scanNumber)
 {
     auto& s = state();
     std::unique_lock<std::mutex> l (s.lock);
 
     if (s.fileEnded.wait_for (l, std::chrono::milliseconds (ScanInterruption::fileGraceMs),
-                              [&s] { return s.pluginBeingTried.empty(); }))
+                              [&s, scanNumber] { return s.pluginBeingTried.empty() || s.scanNumber != scanNumber; }))
     {
         s.watching = false;
         return;
@@ -59,7 +60,7 @@ bool requestStopLocked (State& s)
     {
         try
         {
-            std::thread (watchFileBeingTried).detach();
+            std::thread (watchFileBeingTried, s.scanNumber).detach();
             s.watching = true;
         }
         catch (const std::system_error&)
@@ -77,9 +78,15 @@ namespace ScanInterruption
 void scanBegins()
 {
     auto& s = state();
-    const std::lock_guard<std::mutex> l (s.lock);
-    s.scanning = true;
-    s.stopAsked = false;
+
+    {
+        const std::lock_guard<std::mutex> l (s.lock);
+        s.scanning = true;
+        ++s.scanNumber;
+        s.stopAsked = false;
+    }
+
+    s.fileEnded.notify_all();   // a watch left from an earlier scan lets go
 }
 
 void scanEnds()

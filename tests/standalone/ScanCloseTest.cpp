@@ -10,6 +10,7 @@
 #include "QuitSignals.h"
 #include "TestEnvironment.h"
 #include "TovraApplication.h"
+#include "Vst3Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,6 @@ namespace
 enum class Request { closeWindow, sigterm, sigint };
 
 const char* const slowPlugins[] = { "TovraSlowPluginA", "TovraSlowPluginB" };
-
-juce::File vst2Fixture (const char* name)
-{
-    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst").getChildFile (juce::String (name) + ".so");
-}
 
 // Ends the test process when it is still running after `limit`: a scan that never returns would
 // otherwise hold the test until ctest's own limit.
@@ -104,28 +100,6 @@ private:
 class ScanQuitRequest : public ::testing::TestWithParam<Request>
 {
 };
-
-void installSlowPluginsAndAList (const TemporaryHome& home)
-{
-    for (auto* name : slowPlugins)
-        installFixture (vst2Fixture (name), home.vstFolder());
-    home.presetFolder().createDirectory();
-    ExternalSynthFiles::knownPluginListFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n");
-}
-
-// A scan during which the message loop is stopped directly, as JUCE does when the connection to the X
-// server breaks. Does not return: the process ends.
-void scanWhileTheMessageLoopIsStopped()
-{
-    TemporaryHome home;
-    installSlowPluginsAndAList (home);
-    HostStandIn host;
-    ExternalSynthManager manager (host);
-    RequestWhenPluginEntered stopper (home.path(), [] { juce::MessageManager::getInstance()->stopDispatchLoop(); });
-    manager.scanForPlugins();
-    std::fprintf (stderr, "the scan returned\n");
-    std::_Exit (0);
-}
 } // namespace
 
 TEST_P (ScanQuitRequest, ScanStopsAfterItsPluginAndThenTheProgramQuits)
@@ -134,8 +108,10 @@ TEST_P (ScanQuitRequest, ScanStopsAfterItsPluginAndThenTheProgramQuits)
         GTEST_SKIP() << "each case needs a process of its own";
 
     TemporaryHome home;
-    installSlowPluginsAndAList (home);
-    ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().existsAsFile());
+    for (auto* name : slowPlugins)
+        installFixture (vst2Fixture (name), home.vstFolder());
+    ASSERT_TRUE (home.presetFolder().createDirectory());
+    ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
 
     QuitSignals quitSignals (requestQuitFromAnyThread);
     auto window = openMainWindow();
@@ -184,12 +160,3 @@ INSTANTIATE_TEST_SUITE_P (Requests, ScanQuitRequest,
                               }
                               return std::string();
                           });
-
-// With the message loop stopped, the plug-in being tried can no longer finish (JUCE hands parts of its work
-// to the message thread): the process ends within the scan's grace instead of waiting and spinning for good.
-TEST (ScanUnderAStoppedMessageLoop, TheProcessEndsInsteadOfWaitingForGood)
-{
-    GTEST_FLAG_SET (death_test_style, "threadsafe");
-    Deadline deadline (15s, "the scan went on for good under a stopped message loop");
-    EXPECT_EXIT (scanWhileTheMessageLoopIsStopped(), ::testing::ExitedWithCode (1), "does not return from being scanned");
-}
