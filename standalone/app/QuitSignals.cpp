@@ -1,15 +1,17 @@
 #include "QuitSignals.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_core/juce_core.h>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace
 {
 constexpr int quitSignals[] = { SIGINT, SIGTERM };
+constexpr unsigned char stopWaiting = 0; // no signal has the number 0
 
 volatile std::sig_atomic_t pipeWriteEnd = -1;
 
@@ -40,13 +42,26 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
     jassert (pipeWriteEnd < 0); // one object at a time
 
     int ends[2];
-    if (::pipe2 (ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2 (ends, O_CLOEXEC) != 0)
         return;
 
+    ::fcntl (ends[1], F_SETFL, O_NONBLOCK); // the handler never waits
     readEnd = ends[0];
-    pipeWriteEnd = ends[1];
+    writeEnd = ends[1];
 
-    juce::LinuxEventLoop::registerFdCallback (readEnd, [this] (int) { drainPipe(); });
+    try
+    {
+        waiter = std::thread ([this] { waitForSignals(); });
+    }
+    catch (const std::system_error&)
+    {
+        ::close (readEnd);
+        ::close (writeEnd);
+        readEnd = writeEnd = -1;
+        return;
+    }
+
+    pipeWriteEnd = writeEnd;
 
     for (int s : quitSignals)
         setHandler (s, writeSignalToPipe, SA_RESTART | SA_RESETHAND);
@@ -54,26 +69,33 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
 
 QuitSignals::~QuitSignals()
 {
-    if (readEnd < 0)
+    if (! waiter.joinable())
         return;
 
     for (int s : quitSignals)
         setHandler (s, SIG_DFL, 0);
-
-    juce::LinuxEventLoop::unregisterFdCallback (readEnd);
-    const int writeEnd = pipeWriteEnd;
     pipeWriteEnd = -1;
+
+    [[maybe_unused]] const auto written = ::write (writeEnd, &stopWaiting, 1);
+    waiter.join();
     ::close (writeEnd);
     ::close (readEnd);
 }
 
-void QuitSignals::drainPipe()
+void QuitSignals::waitForSignals()
 {
-    unsigned char bytes[16];
-    bool requested = false;
-    while (::read (readEnd, bytes, sizeof (bytes)) > 0)
-        requested = true;
+    for (;;)
+    {
+        unsigned char byte = stopWaiting;
+        const auto got = ::read (readEnd, &byte, 1);
 
-    if (requested && onQuitRequest != nullptr)
-        onQuitRequest();
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0 || byte == stopWaiting)
+            return;
+
+        if (onQuitRequest != nullptr)
+            onQuitRequest();
+    }
 }

@@ -1,15 +1,20 @@
 #pragma once
-// SIGINT and SIGTERM end the program the way its close button does: through the application's quit on
-// the message thread, so that the window, the processor and the audio device close in order and every
-// file the program writes is finished.
+// SIGINT and SIGTERM end the program the way its close button does: through the program's quit request,
+// so that the window, the processor and the audio device close in order and every file the program
+// writes is finished.
 //
-// The handler only writes the signal's number into a pipe (async-signal-safe); the message loop watches
-// the pipe and calls onQuitRequest. The handler is reset after its first delivery, so a second signal
-// ends a program that does not manage to quit by itself.
+// The handler only writes the signal's number into a pipe (async-signal-safe). A thread of this object
+// waits on the pipe and calls onQuitRequest there, not on the message thread: a request must be taken
+// even while the message thread is held up inside a plug-in that a scan is trying. The callback passes
+// the request on to the message thread itself (QuitRequest.h).
 //
-// Threads: construction and destruction on the message thread; at most one object at a time. Signals may
-// arrive on any thread.
+// The handler is reset after its first delivery, so a second signal ends a program that does not manage
+// to quit by itself.
+//
+// Threads: construction and destruction on one thread (the message thread in the program); at most one
+// object at a time. onQuitRequest runs on the object's own thread. Signals may arrive on any thread.
 #include <functional>
+#include <thread>
 
 class QuitSignals
 {
@@ -21,8 +26,9 @@ public:
     QuitSignals& operator= (const QuitSignals&) = delete;
 
 private:
-    void drainPipe();
+    void waitForSignals();
 
     std::function<void()> onQuitRequest;
-    int readEnd = -1;
+    int readEnd = -1, writeEnd = -1;
+    std::thread waiter;
 };

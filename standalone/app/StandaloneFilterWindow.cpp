@@ -1,4 +1,5 @@
 #include "StandaloneFilterWindow.h"
+#include "QuitRequest.h"
 
 StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title,
                                                 juce::Colour backgroundColour,
@@ -81,7 +82,7 @@ void StandaloneFilterWindow::resized()
 
 void StandaloneFilterWindow::closeButtonPressed()
 {
-    juce::JUCEApplicationBase::quit();
+    requestQuit();
 }
 
 void StandaloneFilterWindow::maximiseButtonPressed()

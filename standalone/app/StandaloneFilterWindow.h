@@ -7,7 +7,8 @@
 #include <memory>
 
 /* The program's main window: the processor's editor as content, an "Options" button in the title bar
-   (audio device dialog, input channel 1 or 2). Not resizable; maximise does nothing; close quits.
+   (audio device dialog, input channel 1 or 2). Not resizable; maximise does nothing; close quits, once a
+   plug-in scan in progress has stopped (QuitRequest.h).
    Owns the holder, and with it the processor and the audio device.
 
    Message thread only. */

@@ -1,10 +1,15 @@
 #include "TovraApplication.h"
 #include "DeviceChoice.h"
+#include "QuitRequest.h"
 
 std::unique_ptr<StandaloneFilterWindow> openMainWindow()
 {
     auto window = std::make_unique<StandaloneFilterWindow> ("Tovra Kelm", juce::Colours::black,
                                                             nullptr, false, juce::String(), nullptr);
+
+    // A quit asked for during the start-up scan: the program ends without choosing a device or showing.
+    if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        return window;
 
     selectPreferredDeviceType (window->pluginHolder->deviceManager);
 
@@ -16,9 +21,14 @@ std::unique_ptr<StandaloneFilterWindow> openMainWindow()
 
 void TovraApplication::initialise (const juce::String&)
 {
-    // Before the window: a signal during a long start (the plug-in scan) is answered once the loop runs.
-    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+    // Before the window: a signal during the start-up plug-in scan stops the scan, and the program quits.
+    quitSignals = std::make_unique<QuitSignals> (requestQuitFromAnyThread);
     filterWindow = openMainWindow();
+}
+
+void TovraApplication::systemRequestedQuit()
+{
+    requestQuit();
 }
 
 void TovraApplication::shutdown()

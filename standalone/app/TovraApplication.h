@@ -8,7 +8,8 @@
 #include <memory>
 
 /* The standalone program: opens the main window, picks the audio device, and closes the window at
-   shut-down. SIGINT and SIGTERM quit it as its close button does. Message thread only. */
+   shut-down. SIGINT and SIGTERM quit it as its close button does; a quit during a plug-in scan waits
+   for the scan to stop (QuitRequest.h). Message thread only. */
 class TovraApplication : public juce::JUCEApplication
 {
 public:
@@ -21,7 +22,7 @@ public:
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
-    void systemRequestedQuit() override                    { quit(); }
+    void systemRequestedQuit() override;   // see QuitRequest.h
 
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<StandaloneFilterWindow> filterWindow;

@@ -1,5 +1,6 @@
 #include "ExternalSynthManager.h"
 #include "ExternalSynthFiles.h"
+#include "ScanInterruption.h"
 
 namespace
 {
@@ -98,10 +99,20 @@ void ExternalSynthManager::scanForPlugins()
                                            getFirstScanMessage());
     }
 
+    // A quit asked for while the message was up: the scan would run without a message loop.
+    if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        return;
+
     registerFormatsOnce();
 
+    // A quit request stops the scan after the file it is trying (ScanInterruption.h).
+    ScanInterruption::scanBegins();
+
     for (auto* format : pluginFormatManager.getFormats())
-        scanFormat (*format);
+        if (! ScanInterruption::stopRequested())
+            scanFormat (*format);
+
+    ScanInterruption::scanEnds();
 }
 
 void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
@@ -119,10 +130,42 @@ void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
     if (progressWindow != nullptr && ! progressWindow->isOnDesktop())
         progressWindow->addToDesktop (progressWindowStyle);
 
-    runThread();
+    runScanThread();
 
     if (progressWindow != nullptr)
         progressWindow->removeFromDesktop();
+}
+
+void ExternalSynthManager::runScanThread()
+{
+    // JUCE's runThread would spin for good once the message loop is stopped. This loop is the same while
+    // the message loop runs; threadComplete ends it.
+    scanThreadEnded = false;
+    launchThread();
+
+    while (! scanThreadEnded)
+    {
+        if (juce::MessageManager::getInstance()->runDispatchLoopUntil (5))
+            continue;
+
+        // The message loop was stopped under the scan by a quit that did not come through
+        // ScanInterruption: nothing is dispatched any more, so a file that needs the message thread never
+        // finishes. The interruption bounds the wait for the scan thread; one that ends is let go here.
+        ScanInterruption::requestStop();
+        waitForThreadToExit (-1);
+
+        if (auto* window = getAlertWindow())
+        {
+            window->exitModalState (0);
+            window->setVisible (false);
+        }
+        break;
+    }
+}
+
+void ExternalSynthManager::threadComplete (bool)
+{
+    scanThreadEnded = true;
 }
 
 void ExternalSynthManager::run()
@@ -132,7 +175,12 @@ void ExternalSynthManager::run()
 
     for (;;)
     {
+        // A quit request stops the scan here, between files; the file being tried is watched.
+        if (! ScanInterruption::fileBegins (scanner->getNextPluginFileThatWillBeScanned()))
+            break;
+
         const bool moreFiles = scanner->scanNextFile (true, pluginBeingScanned);
+        ScanInterruption::fileEnds();
 
         if (pluginBeingScanned.isNotEmpty())
             setStatusMessage (pluginBeingScanned);

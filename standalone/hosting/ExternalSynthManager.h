@@ -16,8 +16,13 @@
 
    Threads:
    - Message thread: construction, destruction, scanForPlugins, instantiateExternalSynth,
-     externalSynthInstantiated, unloadExternalSynth, pluginWindow, knownPlugins outside a scan.
+     externalSynthInstantiated, unloadExternalSynth, threadComplete, pluginWindow, knownPlugins outside a
+     scan.
    - Scan thread (started by scanForPlugins, which waits for it in a modal loop): run, saveKnownPluginList.
+     JUCE's VST 2 format makes the scanned plug-in's instance on the message thread, which the modal loop
+     lends it, so a stopped message loop would leave the scan waiting for good: a quit request during a
+     scan goes through ScanInterruption (ScanInterruption.h), which stops the scan after the file it is
+     trying, and the quit follows when scanForPlugins has returned.
    - Audio thread: may read `pluginInstance` and render that instance, only while it holds the host's
      callback lock. An instance becomes visible there only after its prepareToPlay, and an instance that
      was visible is released and deleted only after it was taken out under that lock, so no block ever
@@ -29,8 +34,8 @@ public:
     ~ExternalSynthManager() override;
 
     /** Reads the list file (if any), then scans the default folders of each format behind a progress
-        window and returns when the list is complete. Shows the first-scan message when no list file
-        exists yet. */
+        window and returns when the list is complete, or earlier when a quit request stopped the scan.
+        Shows the first-scan message when no list file exists yet. */
     void scanForPlugins();
 
     /** Writes knownPlugins to the list file, replacing it whole. */
@@ -38,6 +43,9 @@ public:
 
     /** The scan thread: tries every file of the current scanner, writing the list after each one. */
     void run() override;
+
+    /** The scan thread has ended and the progress window has closed (called by the base's timer). */
+    void threadComplete (bool userPressedCancel) override;
 
     /** Starts loading the plug-in at `index` of knownPlugins. The instance is prepared and installed
         later, by externalSynthInstantiated on the message thread. An index naming no plug-in does
@@ -76,11 +84,13 @@ private:
     void registerFormatsOnce();
     bool pluginFileIsMissing (const juce::PluginDescription& description);
     void scanFormat (juce::AudioPluginFormat& format);
+    void runScanThread();
     void prepareForCurrentFormat (juce::AudioPluginInstance& instance);
     void installWindowFor (juce::AudioPluginInstance& instance);
 
     const juce::AudioProcessor& host;
     bool formatHasFiles = false;   // written before the scan thread starts, read by it
+    bool scanThreadEnded = false;
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native
     // peer keeps a display-rate timer running even while hidden, which would wake the program all the time.

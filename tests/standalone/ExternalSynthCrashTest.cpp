@@ -1,5 +1,7 @@
-// A plug-in that crashes the scan: what was found before survives, and the next scan skips it.
+// A plug-in that crashes the scan: what was found before survives, and the next scan skips it. And a scan
+// whose message loop is stopped under it ends its process instead of waiting for good.
 #include "ExternalSynthFiles.h"
+#include "RunningProgram.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
 
@@ -45,4 +47,35 @@ TEST (ExternalSynthCrash, CrashingPluginKeepsEarlierResultsAndIsSkippedNextTime)
         EXPECT_TRUE (next.contains ("PLUGIN Tovra Test Synth"));
         EXPECT_TRUE (next.contains ("BLACKLISTED " + crasher.getFullPathName())) << next.joinIntoString ("\n");
     }
+}
+
+// JUCE stops the message loop itself when the connection to the X server breaks. A scan under a stopped
+// loop cannot finish a plug-in that needs the message thread (JUCE makes a VST 2 instance there): the
+// process ends within the scan's grace instead of waiting, and spinning, for good.
+TEST (ExternalSynthCrash, MessageLoopStoppedUnderTheScanEndsTheProcess)
+{
+    TemporaryHome home;
+    for (auto* name : { "TovraSlowPluginA", "TovraSlowPluginB" })
+        installFixture (vst2Fixture (name), home.vstFolder());
+    ASSERT_TRUE (home.presetFolder().createDirectory());
+    ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
+
+    const auto errors = home.path().getChildFile ("probe-errors.txt");
+    RunningProgram::Options options;
+    options.arguments = { "--stop-message-loop-in-plugin" };
+    options.stderrFile = errors.getFullPathName().toStdString();
+    options.stdoutFile = home.path().getChildFile ("probe-output.txt").getFullPathName().toStdString();
+    RunningProgram probe (TOVRA_SCAN_PROBE, options);
+    ASSERT_TRUE (probe.started());
+
+    // Stopped between two files, the scan returns (0); stopped while JUCE still needed the message thread
+    // for a file, the process ends without it (1).
+    const int exitCode = probe.waitForExit (std::chrono::seconds (15));
+    ASSERT_NE (exitCode, -1) << "the scan waited for good";
+    EXPECT_TRUE (exitCode == 0 || exitCode == 1) << exitCode;
+    if (exitCode == 1)
+    {
+        EXPECT_TRUE (errors.loadFileAsString().contains ("does not return from being scanned")) << errors.loadFileAsString();
+    }
+    EXPECT_NE (juce::parseXML (ExternalSynthFiles::knownPluginListFile()), nullptr) << "tovra.ext is not whole";
 }

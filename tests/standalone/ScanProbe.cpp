@@ -4,13 +4,37 @@
 //   BLACKLISTED <file>   for each file that the list skips
 //   SCAN COMPLETE        when the scan returned
 // HOME and VST_PATH come from the caller's environment.
+//
+// With the argument --stop-message-loop-in-plugin, the message loop is stopped directly (as JUCE does when
+// the connection to the X server breaks) once a plug-in notes its entry as "$HOME/<name>.entered".
 #include "ExternalSynthManager.h"
 #include "TestEnvironment.h"
 #include "WindowManagerAtoms.h"
 
+#include <cstring>
 #include <iostream>
 
-int main()
+namespace
+{
+class StopLoopWhenPluginEntered : private juce::Timer
+{
+public:
+    StopLoopWhenPluginEntered() { startTimer (10); }
+
+private:
+    void timerCallback() override
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        if (home.findChildFiles (juce::File::findFiles, false, "*.entered").isEmpty())
+            return;
+
+        stopTimer();
+        juce::MessageManager::getInstance()->stopDispatchLoop();
+    }
+};
+}
+
+int main (int argc, char** argv)
 {
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     primeWindowManagerAtoms();
@@ -18,6 +42,10 @@ int main()
 
     tovra_test::HostStandIn host;
     tovra_test::AlertCloser closer ({ "Scanning plugins for the first time" });
+    std::unique_ptr<StopLoopWhenPluginEntered> stopper;
+    if (argc > 1 && std::strcmp (argv[1], "--stop-message-loop-in-plugin") == 0)
+        stopper = std::make_unique<StopLoopWhenPluginEntered>();
+
     ExternalSynthManager manager (host);
     manager.scanForPlugins();
 

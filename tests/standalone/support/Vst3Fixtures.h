@@ -1,5 +1,6 @@
 #pragma once
-// The VST 3 test plug-ins built beside the tests, and finding an entry in a scanned list.
+// The test plug-ins built beside the tests (VST 3 bundles, VST 2 files), and finding an entry in a
+// scanned list.
 // TOVRA_FIXTURE_DIR is set by the test program's build.
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,6 +9,11 @@ namespace tovra_test
 inline juce::File fixtureBundle (const char* name)
 {
     return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst3").getChildFile (name);
+}
+
+inline juce::File vst2Fixture (const char* name)
+{
+    return juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst").getChildFile (juce::String (name) + ".so");
 }
 
 // Index of the plug-in called `name` in the list, or -1.

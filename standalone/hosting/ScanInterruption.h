@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/* Lets a request to quit end a plug-in scan within a bounded time, even when the plug-in being tried never
+   returns: no thread can be taken back out of a plug-in's code.
+
+   A request asks the scan to stop after the file it is trying. When that file is still being tried
+   `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (std::_Exit), without the
+   destructors that would wait for the stuck thread. The dead-man's-pedal file then still names the
+   plug-in, so the next scan skips it, and the list file is whole because it is only ever replaced whole.
+   A plug-in that returns in time leaves the pedal file as usual, and the quit goes on normally.
+
+   One scan at a time in the process.
+
+   Threads:
+   - scanBegins, scanEnds, quitAfterScan: the message thread (the thread that runs the scan's modal loop).
+   - fileBegins, fileEnds: the scan thread.
+   - requestStop, stopRequested: any thread. A quit signal's thread asks while the message thread may be
+     held up inside a plug-in. */
+namespace ScanInterruption
+{
+    /** How long a plug-in may go on being tried after a stop request before it is taken to hang. */
+    constexpr int fileGraceMs = 1000;
+
+    void scanBegins();
+
+    /** The scan has returned: runs the quit that quitAfterScan left for this moment, if any. */
+    void scanEnds();
+
+    /** Before each file: notes `pluginName` as being tried and returns true; returns false (and notes
+        nothing) once a stop was requested. */
+    bool fileBegins (const juce::String& pluginName);
+
+    void fileEnds();
+
+    bool stopRequested();
+
+    /** When a scan is running: asks it to stop after its file, watches that file (see above) and returns
+        true. Otherwise returns false. */
+    bool requestStop();
+
+    /** requestStop, and when a scan is running `quit` runs on the message thread once it has returned. */
+    bool quitAfterScan (std::function<void()> quit);
+}
