@@ -36,14 +36,7 @@ public: // for the cases' changes
         return out;
     }
 
-    ::testing::AssertionResult deviceIsSilent() const
-    {
-        if (devices->soundingNotes() != 0)
-            return ::testing::AssertionFailure() << "still sounding: " << devices->describeSoundingNotes();
-        if (devices->strayNoteOffs() != 0)
-            return ::testing::AssertionFailure() << devices->strayNoteOffs() << " note-offs of notes not sounding there";
-        return ::testing::AssertionSuccess();
-    }
+    ::testing::AssertionResult deviceIsSilent() const { return allNotesEnded (*devices); }
 
     std::shared_ptr<RecordedDevices> devices;
     std::unique_ptr<MIDI_Backend> stage;

@@ -159,7 +159,7 @@ struct Violations
     std::atomic<int> created { 0 }, deleted { 0 }, blocks { 0 };
 };
 
-class WatchfulInstance : public juce::AudioPluginInstance
+class WatchfulInstance : public tovra_test::InertPluginInstance
 {
 public:
     explicit WatchfulInstance (Violations& v) : violations (v) { ++violations.created; }
@@ -171,7 +171,6 @@ public:
         ++violations.deleted;
     }
 
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = getName(); }
     const juce::String getName() const override            { return "Watchful"; }
     void prepareToPlay (double, int) override               { prepared = true; }
 
@@ -193,18 +192,6 @@ public:
         inBlock = false;
     }
 
-    double getTailLengthSeconds() const override            { return 0.0; }
-    bool acceptsMidi() const override                       { return true; }
-    bool producesMidi() const override                      { return false; }
-    juce::AudioProcessorEditor* createEditor() override     { return nullptr; }
-    bool hasEditor() const override                         { return false; }
-    int getNumPrograms() override                           { return 1; }
-    int getCurrentProgram() override                        { return 0; }
-    void setCurrentProgram (int) override                   {}
-    const juce::String getProgramName (int) override        { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override  {}
-    void setStateInformation (const void*, int) override    {}
 
 private:
     Violations& violations;

@@ -35,11 +35,11 @@ struct InstrumentKind
     float poison = 0.0f;   // 0: none
 };
 
-class FixtureInstrument : public juce::AudioPluginInstance
+class FixtureInstrument : public InertPluginInstance
 {
 public:
     explicit FixtureInstrument (InstrumentKind k)
-        : juce::AudioPluginInstance (BusesProperties().withOutput (
+        : InertPluginInstance (BusesProperties().withOutput (
               "Output", k.outputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(), true)),
           kind (k)
     {
@@ -72,21 +72,7 @@ public:
     }
 
     void prepareToPlay (double, int) override { position = 0; }
-    void releaseResources() override {}
-    void fillInPluginDescription (juce::PluginDescription& d) const override { d.name = getName(); }
     const juce::String getName() const override { return "Fixture Instrument"; }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     int uncleanBlocks = 0;   // the test's thread renders, so no other thread reads it
 

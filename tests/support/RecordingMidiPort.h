@@ -4,6 +4,8 @@
 // after the MIDI stage that owns the factory is gone. Any thread may send; the tally is kept under a lock.
 #include "MidiOutputPort.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <atomic>
 #include <map>
@@ -105,6 +107,16 @@ private:
     int strays = 0;
     int offs = 0;
 };
+
+// Passes when every note the devices heard has ended there, and no note-off came for a note not sounding.
+inline ::testing::AssertionResult allNotesEnded (const RecordedDevices& devices)
+{
+    if (devices.soundingNotes() != 0)
+        return ::testing::AssertionFailure() << "still sounding: " << devices.describeSoundingNotes();
+    if (devices.strayNoteOffs() != 0)
+        return ::testing::AssertionFailure() << devices.strayNoteOffs() << " note-offs of notes not sounding there";
+    return ::testing::AssertionSuccess();
+}
 
 class RecordingMidiPortFactory final : public MidiOutputPortFactory
 {

@@ -18,9 +18,9 @@ class StandInProcessor : public tovra_test::InertProcessor
 {
 public:
     StandInProcessor()
-        : InertProcessor (BusesProperties()
-                                   .withInput ("Input", juce::AudioChannelSet::stereo(), true)
-                                   .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+        : tovra_test::InertProcessor (BusesProperties()
+                                               .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                               .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     {
         for (int i = 0; i < 7; ++i)
             addParameter (new juce::AudioParameterBool ("p" + juce::String (i), "p" + juce::String (i), i == 5));
