@@ -9,6 +9,7 @@
 #include "UiTestSupport.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace juce;
@@ -41,7 +42,8 @@ String shownBy (Component& control)
     return "?";
 }
 
-// Stands in for the system's MIDI outputs: counts the devices opened and closed.
+// Stands in for the system's MIDI outputs: counts the devices opened and closed. Shared, since the
+// processor closes its device after the test's body has ended.
 struct CountedDevices
 {
     int opened = 0, closed = 0;
@@ -50,19 +52,19 @@ struct CountedDevices
 class CountingPortFactory final : public MidiOutputPortFactory
 {
 public:
-    explicit CountingPortFactory (CountedDevices& c) : counts (c) {}
+    explicit CountingPortFactory (std::shared_ptr<CountedDevices> c) : counts (std::move (c)) {}
     StringArray listDeviceNames() override { return { "Port A", "Port B" }; }
     std::unique_ptr<MidiOutputPort> openPort (int) override { return std::make_unique<Port> (counts); }
 
 private:
     struct Port final : MidiOutputPort
     {
-        explicit Port (CountedDevices& c) : counts (c) { ++counts.opened; }
-        ~Port() override { ++counts.closed; }
+        explicit Port (std::shared_ptr<CountedDevices> c) : counts (std::move (c)) { ++counts->opened; }
+        ~Port() override { ++counts->closed; }
         void sendMessageNow (const MidiMessage&) override {}
-        CountedDevices& counts;
+        std::shared_ptr<CountedDevices> counts;
     };
-    CountedDevices& counts;
+    std::shared_ptr<CountedDevices> counts;
 };
 
 class ShowingValues : public ProcessorUiTest
@@ -313,10 +315,10 @@ TEST_F (ShowingValues, AValueTheHostSetsWhileTheEditorIsOpenIsNotWrittenBack)
 TEST_F (ShowingValues, ThePortBoxOpensAndClosesNoDevice)
 {
     // The user chose a device in an earlier editor; it stays open whatever the new one shows.
-    CountedDevices devices;
+    auto devices = std::make_shared<CountedDevices>();
     processor->midiBackend = std::make_unique<MIDI_Backend> (std::make_unique<CountingPortFactory> (devices));
     processor->midiBackend->openMidiOutput (1);
-    ASSERT_EQ (devices.opened, 1);
+    ASSERT_EQ (devices->opened, 1);
 
     openEditor();
     pressEveryTab();
@@ -325,8 +327,8 @@ TEST_F (ShowingValues, ThePortBoxOpensAndClosesNoDevice)
     closeSavePopUp (true);
     browseTo ("Kelm Defaults");
 
-    EXPECT_EQ (devices.opened, 1);
-    EXPECT_EQ (devices.closed, 0);
+    EXPECT_EQ (devices->opened, 1);
+    EXPECT_EQ (devices->closed, 0);
     EXPECT_TRUE (processor->midiBackend->hasOpenMidiOutput());
     EXPECT_EQ (dynamic_cast<ComboBox&> (control ("midiPanel", "midiPortBox")).getSelectedId(), 0);
 }
