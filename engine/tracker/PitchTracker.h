@@ -144,10 +144,10 @@ public:
     int currentNoteIndex = 0;           // lag index of the last note-on of this analysis
     int currentVelocity = 0;
     bool noteActive = false;            // a note-on was written since the analysis began
+    bool followedWithBends = false;     // bends were on when the sounding note's analysis ended
     float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test (its neighbours
                                                // only when the candidate's own value was in range)
     float previousBend = 0.0f;          // raw bend of the previous TrackingBend sample
-    bool followedWithBends = false;     // bends were on when the sounding note's analysis ended
     int samplesSinceBendMessage = 0;
     std::uint8_t lastNoteNumber = 0;    // note of the last note-on; every note-off carries it
 
