@@ -131,9 +131,11 @@ void PitchTracker::endAnalysis() noexcept
     {
         previousNoteIndex = currentNoteIndex;
         state = Holding;
+        followedWithBends = false;
     }
     else
     {
+        followedWithBends = settings.bends;
         lagCorrelators.resetAll();
         previousBend = 0.0f;
         samplesSinceBendMessage = 0;
@@ -271,7 +273,7 @@ void PitchTracker::historyCorrelations(int lagA, int lagB, int lagC, float* resu
 
 void PitchTracker::releaseStep() noexcept
 {
-    if (!settings.bends && blockPeak < 0.01)
+    if (silenceEndsNote() && blockPeak < 0.01)
     {
         emitNoteOff();
         samplesSinceNoteOff = 0;

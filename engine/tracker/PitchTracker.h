@@ -35,7 +35,8 @@
 //    It allocates nothing and takes no lock.
 //  - The five settings (confidenceThreshold, referenceLevel, legatoEnabled, bendsEnabled,
 //    convFilterEnabled) may be written from any thread at any time. processSamples reads them once at
-//    the start of each block, so a change takes effect with the next block.
+//    the start of each block, so a change takes effect with the next block. Whatever they are switched
+//    to while a note sounds, silence still ends that note.
 //  - getLevelDecibels, bestPeakValue and correlationBank->findBestPeak may be called from any thread
 //    (the editor's timer) while the audio thread processes. Both readings are published at the end of
 //    every processSamples call: the level as one atomic value, the bank's correlations as atomic floats
@@ -143,6 +144,7 @@ public:
     int currentNoteIndex = 0;           // lag index of the last note-on of this analysis
     int currentVelocity = 0;
     bool noteActive = false;            // a note-on was written since the analysis began
+    bool followedWithBends = false;     // bends were on when the sounding note's analysis ended
     float windowCorrelations[kLagCount] = {};  // history correlations of the last candidate test (its neighbours
                                                // only when the candidate's own value was in range)
     float previousBend = 0.0f;          // raw bend of the previous TrackingBend sample
@@ -192,6 +194,11 @@ private:
     static constexpr int kFilterChunk = 256;
 
     static float quietMeanLevelFor(float reference, float floorDecibels) noexcept;
+    // Whether a level block below the release level ends the sounding note. A note followed with bends on is
+    // ended by its pitch instead, so that a quiet tail keeps bending; but only when bends were on as it began
+    // to be followed: a note held or followed without them that sees bends switched on would otherwise stay
+    // on in silence until the next note.
+    bool silenceEndsNote() const noexcept { return !(settings.bends && followedWithBends); }
     void processChunk(const float* input, int count) noexcept;
     Counters loadCounters(int levelPhase, int sinceOnsetBefore) const noexcept;
     void storeCounters(const Counters& c) noexcept;

@@ -169,7 +169,7 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
     }
     else
     {
-        const bool bends = settings.bends;
+        const bool silenceEnds = silenceEndsNote();
         for (; k < count; ++k)
         {
             if (k == filteredEnd)
@@ -177,7 +177,7 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
             const float x = clean[k];
             const float magnitude = std::fabs(x);
             countSample(c, magnitude);
-            if (waiting ? c.detector.step(x, magnitude) : ((!bends && c.block < 0.01) || magnitude > 1.5 * c.block))
+            if (waiting ? c.detector.step(x, magnitude) : ((silenceEnds && c.block < 0.01) || magnitude > 1.5 * c.block))
                 break;
         }
     }
@@ -197,15 +197,15 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
                            BiquadFilter& second) noexcept
 {
     const int levelBlock = timings.levelBlock;
-    const bool bends = settings.bends;
+    const bool silenceEnds = silenceEndsNote();
     const float onsetLevel = c.detector.factor * c.detector.peak;
-    // The release tests change only with the level block: silence (without bends), and a re-attack, a
-    // magnitude above 1.5 times the block's peak (compared in double; as a float, above the greatest float
-    // not beyond that product).
+    // The release tests change only with the level block: silence, and a re-attack, a magnitude above 1.5
+    // times the block's peak (compared in double; as a float, above the greatest float not beyond that
+    // product).
     bool silent = false;
     float reattackLevel = 0.0f;
     auto releaseTestsFor = [&](float block) {
-        silent = !bends && block < 0.01;
+        silent = silenceEnds && block < 0.01;
         const double limit = 1.5 * block;
         reattackLevel = static_cast<float>(limit);
         if (static_cast<double>(reattackLevel) > limit)
@@ -357,6 +357,7 @@ int PitchTracker::followValid(const float* clean, int k, int count, Counters& c,
     const auto spanAbove = static_cast<float>(noteLag - lagTable[i + 2]);
     const auto spanBelow = static_cast<float>(lagTable[i - 2] - noteLag);
     const bool bends = settings.bends;
+    const bool silenceEnds = silenceEndsNote();
     const float confidenceFloor = bends ? -1.58f : -0.68f;
     const int bendInterval = timings.bendInterval;
     const int start = k;
@@ -398,7 +399,7 @@ int PitchTracker::followValid(const float* clean, int k, int count, Counters& c,
                 // The next sample: counted and tested for a release.
                 const float magnitude = std::fabs(clean[k]);
                 countSample(counters, magnitude);
-                if ((!bends && counters.block < 0.01) || magnitude > 1.5 * counters.block)
+                if ((silenceEnds && counters.block < 0.01) || magnitude > 1.5 * counters.block)
                 {
                     outcome = Follow::Released;
                     more = false;
@@ -456,7 +457,6 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
     constexpr int kSumsStride = AutocorrelationBank::kSumsStride;
     const float* const filtered = filteredChunk;
     const int analysisWindow = timings.analysisWindow;
-    const bool bends = settings.bends;
 
     float clean[kFilterChunk];
     for (int k = 0; k < count; ++k)
@@ -566,7 +566,7 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
             // TrackingBend: the release tests first, as in Holding; then the fine search, one sample at a time
             // until every correlator of the note's range has seen its window, then in batches.
             Follow outcome = Follow::Released;
-            if (!((!bends && c.block < 0.01) || magnitude > 1.5 * c.block))
+            if (!((silenceEndsNote() && c.block < 0.01) || magnitude > 1.5 * c.block))
             {
                 if (lagCorrelators.allValid(lagTable[currentNoteIndex + 3], lagTable[currentNoteIndex - 3]))
                 {
