@@ -13,10 +13,12 @@ public:
     // channel 1 to 16, note 0 to 127.
     void noteOn (int channel, int note) noexcept
     {
-        auto& count = counts[index (channel)][note & 127];
+        const int c = index (channel);
+        auto& count = counts[c][note & 127];
         if (count < UINT16_MAX)
         {
             ++count;
+            ++onChannel[c];
             ++total;
         }
     }
@@ -24,10 +26,12 @@ public:
     // Counts one note-off; false when that note was not sounding on that channel.
     bool noteOff (int channel, int note) noexcept
     {
-        auto& count = counts[index (channel)][note & 127];
+        const int c = index (channel);
+        auto& count = counts[c][note & 127];
         if (count == 0)
             return false;
         --count;
+        --onChannel[c];
         --total;
         return true;
     }
@@ -35,16 +39,18 @@ public:
     bool isEmpty() const noexcept { return total == 0; }
 
     // Calls sendNoteOff (channel, note) once for every note-on still sounding, except on channel
-    // `channelToKeep` (0 keeps none), channel by channel and note by note, and forgets them.
+    // `channelToKeep` (0 keeps none), channel by channel and note by note, and forgets them. Channels
+    // with nothing sounding are passed over: the audio thread calls this every block.
     template <typename SendNoteOff>
     void release (SendNoteOff&& sendNoteOff, int channelToKeep = 0)
     {
         for (int channel = 1; channel <= 16 && total > 0; ++channel)
         {
-            if (channel == channelToKeep)
+            auto& left = onChannel[channel - 1];
+            if (channel == channelToKeep || left == 0)
                 continue;
-            for (int note = 0; note < 128; ++note)
-                for (auto& count = counts[channel - 1][note]; count > 0; --count, --total)
+            for (int note = 0; note < 128 && left > 0; ++note)
+                for (auto& count = counts[channel - 1][note]; count > 0; --count, --left, --total)
                     sendNoteOff (channel, note);
         }
     }
@@ -53,5 +59,6 @@ private:
     static int index (int channel) noexcept { return std::clamp (channel, 1, 16) - 1; }
 
     std::uint16_t counts[16][128] = {};
+    int onChannel[16] = {};   // sum of each channel's counts
     int total = 0;
 };
