@@ -40,15 +40,6 @@ double bestNormalisedCorrelation (const float* x, int length, const std::vector<
     }
     return best;
 }
-
-template <typename Predicate>
-bool waitFor (Predicate done, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (! done() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (20ms);
-    return done();
-}
 }
 
 // What `jack_lsp` (the JACK tool itself) lists, one port per line; empty when it cannot run.

@@ -14,21 +14,10 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using tovra_test::waitFor;
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition, std::chrono::seconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (50ms);
-    }
-    return condition();
-}
-
 juce::StringArray linesOf (const juce::File& file)
 {
     juce::StringArray lines;

@@ -15,6 +15,7 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using tovra_test::waitFor;
 
 namespace
 {
@@ -25,18 +26,6 @@ struct QuitSignal
 };
 
 const QuitSignal quitSignals[] = { { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT } };
-
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds timeout)
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for (10ms);
-    }
-    return condition();
-}
 
 class ScanQuit : public ::testing::Test
 {

@@ -16,6 +16,16 @@ extern char** environ;
 
 namespace tovra_test
 {
+// Polls `done` every 10 ms until it holds or `timeout` has passed; what it says at the end.
+template <typename Predicate>
+bool waitFor (Predicate done, std::chrono::milliseconds timeout)
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (! done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    return done();
+}
+
 class RunningProgram
 {
 public:
