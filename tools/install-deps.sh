@@ -8,7 +8,7 @@ packages=(
     libvorbis-dev libogg-dev libflac-dev libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth jackd2
+    xvfb xauth jackd2 libxtst-dev   # libxtst: the tests click on the program's window
     python3 valgrind
     libjpeg62-turbo-dev libpng-dev   # image libraries that Debian's JUCE links against
     dpf-plugins-vst                  # free VST 2 instruments for the hosting tests

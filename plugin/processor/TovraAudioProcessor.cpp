@@ -41,6 +41,10 @@ TovraAudioProcessor::TovraAudioProcessor()
     // plug-ins before the program's window shows.
     externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
 
+    // A plug-in that hangs in a scan the user quit ends the process without its destructors: the notes
+    // sounding on the MIDI device end first.
+    externalSynthManager->onQuickExit = [this] { midiBackend->releaseDeviceNotes(); };
+
     if (ExternalSynthFiles::knownPluginListIsThere())
         externalSynthManager->scanForPlugins();
 #endif

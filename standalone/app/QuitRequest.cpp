@@ -1,12 +1,24 @@
 #include "QuitRequest.h"
+#include "QuitWake.h"
 #include "ScanInterruption.h"
 
 #include <juce_events/juce_events.h>
 
+namespace
+{
+void quitNow()
+{
+    juce::JUCEApplicationBase::quit();
+
+    // Asked for inside a nested loop, the quit may be seen there and missed by the outermost loop.
+    QuitWake::quitRequested();
+}
+}
+
 void requestQuit()
 {
-    if (! ScanInterruption::quitAfterScan ([] { juce::JUCEApplicationBase::quit(); }))
-        juce::JUCEApplicationBase::quit();
+    if (! ScanInterruption::quitAfterScan (quitNow))
+        quitNow();
 }
 
 void requestQuitFromAnyThread()

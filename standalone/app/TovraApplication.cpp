@@ -21,6 +21,8 @@ std::unique_ptr<StandaloneFilterWindow> openMainWindow()
 
 void TovraApplication::initialise (const juce::String&)
 {
+    quitWake = std::make_unique<QuitWake>();   // first, outside every dispatch (QuitWake.h)
+
     // Before the window: a signal during the start-up plug-in scan stops the scan, and the program quits.
     quitSignals = std::make_unique<QuitSignals> (requestQuitFromAnyThread);
     filterWindow = openMainWindow();
@@ -35,4 +37,5 @@ void TovraApplication::shutdown()
 {
     quitSignals.reset(); // a signal from here on ends the program at once
     filterWindow.reset();
+    quitWake.reset();
 }

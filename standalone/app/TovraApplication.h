@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QuitSignals.h"
+#include "QuitWake.h"
 #include "StandaloneFilterWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -24,6 +25,7 @@ public:
     void anotherInstanceStarted (const juce::String&) override {}
     void systemRequestedQuit() override;   // see QuitRequest.h
 
+    std::unique_ptr<QuitWake> quitWake;
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<StandaloneFilterWindow> filterWindow;
 };

@@ -13,6 +13,7 @@ namespace ExternalSynthFiles
 
     juce::File knownPluginListFile()  { return presetFolder().getChildFile ("tovra.ext"); }
     juce::File deadMansPedalFile()    { return presetFolder().getChildFile ("tovra.dead"); }
+    juce::File interruptedScansFile() { return presetFolder().getChildFile ("tovra.interrupted"); }
 
     bool knownPluginListIsThere()
     {

@@ -19,6 +19,9 @@ namespace ExternalSynthFiles
     /** JUCE's dead-man's-pedal file: the plug-in being scanned, so that one that crashes is skipped. */
     juce::File deadMansPedalFile();
 
+    /** The plug-ins whose scan the program's own quick exit cut short (InterruptedScans.h). */
+    juce::File interruptedScansFile();
+
     /** Largest files taken for a list or a pedal file: far beyond any real one, so a bigger file is damaged. */
     constexpr juce::int64 maxKnownPluginListBytes = 64 << 20;
     constexpr juce::int64 maxDeadMansPedalBytes = 1 << 20;

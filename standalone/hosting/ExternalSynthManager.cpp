@@ -1,5 +1,6 @@
 #include "ExternalSynthManager.h"
 #include "ExternalSynthFiles.h"
+#include "InterruptedScans.h"
 #include "ScanInterruption.h"
 
 namespace
@@ -22,12 +23,30 @@ namespace
         names.remove (names.size() - 1);
         return names.joinIntoString (", ") + " or " + last;
     }
+
+    // Loads a plug-in file for the scanner as JUCE would, telling the scan's interruption which file is
+    // loading: that is the one to note if the process must end under it.
+    class LoadNotingScanner final : public juce::KnownPluginList::CustomScanner
+    {
+    public:
+        bool findPluginTypesFor (juce::AudioPluginFormat& format,
+                                 juce::OwnedArray<juce::PluginDescription>& result,
+                                 const juce::String& fileOrIdentifier) override
+        {
+            ScanInterruption::loadBegins (fileOrIdentifier);
+            format.findAllTypesForFile (result, fileOrIdentifier);
+            ScanInterruption::loadEnds();
+            return true;   // a file that yields nothing is tried again by the next scan, as without this
+        }
+    };
 }
 
 ExternalSynthManager::ExternalSynthManager (const juce::AudioProcessor& hostProcessor)
     : juce::ThreadWithProgressWindow (progressTitle, false, false),
       host (hostProcessor)
 {
+    knownPlugins.setCustomScanner (std::make_unique<LoadNotingScanner>());
+
     // The base class has just made its window: the newest top-level window with that title.
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
     {
@@ -105,8 +124,11 @@ void ExternalSynthManager::scanForPlugins()
 
     registerFormatsOnce();
 
+    // Plug-ins that a quick exit cut short last time are tried once more (InterruptedScans.h).
+    retriedAfterAQuickExit = InterruptedScans::retryInterrupted();
+
     // A quit request stops the scan after the file it is trying (ScanInterruption.h).
-    ScanInterruption::scanBegins();
+    ScanInterruption::scanBegins ([this] (const juce::String& fileBeingLoaded) { beforeQuickExit (fileBeingLoaded); });
 
     for (auto* format : pluginFormatManager.getFormats())
         if (! ScanInterruption::stopRequested())
@@ -191,6 +213,21 @@ void ExternalSynthManager::run()
         if (! moreFiles || threadShouldExit())
             break;
     }
+}
+
+void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingLoaded)
+{
+    // A file already given its second chance stays noted as crashed in the pedal file: the next scan
+    // skips it.
+    if (fileBeingLoaded.isNotEmpty() && ! retriedAfterAQuickExit.contains (fileBeingLoaded))
+        InterruptedScans::noteInterrupted (fileBeingLoaded);
+
+    // Only a start that finds a list file scans; the interrupted file must be tried by the next start.
+    if (! ExternalSynthFiles::knownPluginListIsThere())
+        saveKnownPluginList();
+
+    if (onQuickExit != nullptr)
+        onQuickExit();
 }
 
 void ExternalSynthManager::saveKnownPluginList()

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /* Finds VST and VST 3 plug-ins, keeps them in the known-plug-in list file, and hosts one instrument
@@ -80,17 +81,24 @@ public:
     /** Name of the plug-in the scanner tried last (scan thread). */
     juce::String pluginBeingScanned;
 
+    /** Runs just before the process ends under a plug-in that a quit interrupted in a scan, on a thread
+        of its own while the message thread may be stuck in the plug-in: ends what must not outlive the
+        process. Set on the message thread, outside a scan. */
+    std::function<void()> onQuickExit;
+
 private:
     void registerFormatsOnce();
     bool pluginFileIsMissing (const juce::PluginDescription& description);
     void scanFormat (juce::AudioPluginFormat& format);
     void runScanThread();
+    void beforeQuickExit (const juce::String& fileBeingLoaded);
     void prepareForCurrentFormat (juce::AudioPluginInstance& instance);
     void installWindowFor (juce::AudioPluginInstance& instance);
 
     const juce::AudioProcessor& host;
     bool formatHasFiles = false;   // written before the scan thread starts, read by it
     bool scanThreadEnded = false;
+    juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native
     // peer keeps a display-rate timer running even while hidden, which would wake the program all the time.

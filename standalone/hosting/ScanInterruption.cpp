@@ -20,6 +20,8 @@ struct State
     bool stopAsked = false;
     bool watching = false;
     std::string pluginBeingTried;   // empty between files
+    juce::String fileBeingLoaded;   // empty outside the plug-in's loading code
+    ScanInterruption::BeforeQuickExit beforeQuickExit;
     std::function<void()> afterScan;
 };
 
@@ -44,8 +46,13 @@ void watchFileBeingTried (unsigned scanNumber)
     }
 
     std::fprintf (stderr, "Tovra Kelm: the plug-in %s does not return from being scanned; "
-                          "quitting without it (later scans skip it)\n", s.pluginBeingTried.c_str());
+                          "quitting without it (it is tried once more at the next start)\n", s.pluginBeingTried.c_str());
     std::fflush (stderr);
+
+    // Still under the lock: the scan thread cannot end its file, nor the scan return, meanwhile.
+    if (s.beforeQuickExit != nullptr)
+        s.beforeQuickExit (s.fileBeingLoaded);
+
     std::_Exit (1);
 }
 
@@ -75,7 +82,7 @@ bool requestStopLocked (State& s)
 
 namespace ScanInterruption
 {
-void scanBegins()
+void scanBegins (BeforeQuickExit beforeQuickExit)
 {
     auto& s = state();
 
@@ -84,6 +91,7 @@ void scanBegins()
         s.scanning = true;
         ++s.scanNumber;
         s.stopAsked = false;
+        s.beforeQuickExit = std::move (beforeQuickExit);
     }
 
     s.fileEnded.notify_all();   // a watch left from an earlier scan lets go
@@ -97,6 +105,7 @@ void scanEnds()
     {
         const std::lock_guard<std::mutex> l (s.lock);
         s.scanning = false;
+        s.beforeQuickExit = nullptr;
         quit = std::move (s.afterScan);
         s.afterScan = nullptr;
     }
@@ -127,6 +136,20 @@ void fileEnds()
     }
 
     s.fileEnded.notify_all();
+}
+
+void loadBegins (const juce::String& fileOrIdentifier)
+{
+    auto& s = state();
+    const std::lock_guard<std::mutex> l (s.lock);
+    s.fileBeingLoaded = fileOrIdentifier;
+}
+
+void loadEnds()
+{
+    auto& s = state();
+    const std::lock_guard<std::mutex> l (s.lock);
+    s.fileBeingLoaded.clear();
 }
 
 bool stopRequested()

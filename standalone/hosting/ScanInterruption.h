@@ -9,23 +9,29 @@
 
    A request asks the scan to stop after the file it is trying. When that file is still being tried
    `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (std::_Exit), without the
-   destructors that would wait for the stuck thread. The dead-man's-pedal file then still names the
-   plug-in, so the next scan skips it, and the list file is whole because it is only ever replaced whole.
-   A plug-in that returns in time leaves the pedal file as usual, and the quit goes on normally.
+   destructors that would wait for the stuck thread. Just before, the scan's own `BeforeQuickExit` runs, told
+   which plug-in file was loading, so that it can note the file as interrupted (rather than crashed) and end
+   what must not outlive the process (notes on a MIDI device). A plug-in that returns in time leaves the
+   dead-man's-pedal file as usual, and the quit goes on normally.
 
    One scan at a time in the process.
 
    Threads:
    - scanBegins, scanEnds, quitAfterScan: the message thread (the thread that runs the scan's modal loop).
-   - fileBegins, fileEnds: the scan thread.
+   - fileBegins, fileEnds, loadBegins, loadEnds: the scan thread (loadBegins and loadEnds inside a file).
    - requestStop, stopRequested: any thread. A quit signal's thread asks while the message thread may be
-     held up inside a plug-in. */
+     held up inside a plug-in.
+   - BeforeQuickExit: a thread of its own, while the scan thread is held (it waits to end its file) and the
+     process ends right after it. */
 namespace ScanInterruption
 {
     /** How long a plug-in may go on being tried after a stop request before it is taken to hang. */
     constexpr int fileGraceMs = 1000;
 
-    void scanBegins();
+    /** Given the plug-in file (or identifier) that was loading, empty when none was. */
+    using BeforeQuickExit = std::function<void (const juce::String& fileOrIdentifierBeingLoaded)>;
+
+    void scanBegins (BeforeQuickExit beforeQuickExit = nullptr);
 
     /** The scan has returned: runs the quit that quitAfterScan left for this moment, if any. */
     void scanEnds();
@@ -35,6 +41,10 @@ namespace ScanInterruption
     bool fileBegins (const juce::String& pluginName);
 
     void fileEnds();
+
+    /** Around the plug-in's own loading code: the file or identifier that it loads from. */
+    void loadBegins (const juce::String& fileOrIdentifier);
+    void loadEnds();
 
     bool stopRequested();
 

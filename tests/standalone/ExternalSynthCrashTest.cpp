@@ -49,6 +49,28 @@ TEST (ExternalSynthCrash, CrashingPluginKeepsEarlierResultsAndIsSkippedNextTime)
     }
 }
 
+// A plug-in that a quit cut short is tried once more; when that try crashes, it is skipped from then on
+// like any plug-in that crashed a scan.
+TEST (ExternalSynthCrash, APluginWhoseSecondTryCrashesIsSkippedAfterwards)
+{
+    TemporaryHome home;
+    auto crasher = installFixture (fixtureBundle ("TovraCrashingSynth.vst3"), home.vst3Folder());
+
+    // As a quit leaves them when the process had to end while the plug-in was loading.
+    ASSERT_TRUE (home.presetFolder().createDirectory());
+    ASSERT_TRUE (ExternalSynthFiles::knownPluginListFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
+    ASSERT_TRUE (ExternalSynthFiles::deadMansPedalFile().replaceWithText (crasher.getFullPathName(), true, true));
+    ASSERT_TRUE (ExternalSynthFiles::interruptedScansFile().replaceWithText (crasher.getFullPathName()));
+
+    auto retried = runScanProbe();
+    ASSERT_FALSE (retried.contains ("SCAN COMPLETE")) << "the plug-in was not tried again:\n" << retried.joinIntoString ("\n");
+    EXPECT_TRUE (ExternalSynthFiles::deadMansPedalFile().loadFileAsString().contains (crasher.getFullPathName()));
+
+    auto next = runScanProbe();
+    ASSERT_TRUE (next.contains ("SCAN COMPLETE")) << next.joinIntoString ("\n");
+    EXPECT_TRUE (next.contains ("BLACKLISTED " + crasher.getFullPathName())) << next.joinIntoString ("\n");
+}
+
 // JUCE stops the message loop itself when the connection to the X server breaks. A scan under a stopped
 // loop cannot finish a plug-in that needs the message thread (JUCE makes a VST 2 instance there): the
 // process ends within the scan's grace instead of waiting, and spinning, for good.

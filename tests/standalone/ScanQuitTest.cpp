@@ -1,7 +1,8 @@
 // The standalone program asked to quit (SIGTERM, SIGINT) while its start-up plug-in scan is inside a
 // plug-in's entry point. It ends within 2 s with its files whole. A plug-in that returns in time is
-// listed and not noted as dead; one that never returns stays noted in the dead-man's-pedal file, and the
-// next start skips it without loading it again.
+// listed and not noted as dead. One that has not returned a second later ends the process under it; the
+// next start tries it once more, so that a healthy but slow plug-in is listed then. One that never returns
+// costs that one more start that must be quit, and is skipped from then on.
 #include "RunningProgram.h"
 #include "TemporaryHome.h"
 #include "X11Windows.h"
@@ -67,6 +68,7 @@ protected:
     juce::File presets() const                   { return home.getChildFile ("Music/Tovra"); }
     juce::File listFile() const                  { return presets().getChildFile ("tovra.ext"); }
     juce::File pedal() const                     { return presets().getChildFile ("tovra.dead"); }
+    juce::File interrupted() const               { return presets().getChildFile ("tovra.interrupted"); }
 
     // The list file as the program reads it; fails the test when it is not one whole list.
     void readList (juce::KnownPluginList& list) const
@@ -131,7 +133,7 @@ TEST_F (ScanQuit, QuitWhileAHealthyPluginLoadsEndsInTimeAndMarksNoPluginDead)
     }
 }
 
-TEST_F (ScanQuit, QuitWhileAPluginHangsEndsInTimeAndTheNextStartSkipsIt)
+TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
 {
     for (const auto& signal : quitSignals)
     {
@@ -139,23 +141,32 @@ TEST_F (ScanQuit, QuitWhileAPluginHangsEndsInTimeAndTheNextStartSkipsIt)
         freshHome ({ "TovraHangingPlugin", "TovraSlowPluginA" });
         const auto hanging = installed ("TovraHangingPlugin").getFullPathName();
 
+        // The first start that hangs in it, and the one that tries it again, must be quit.
+        for (int start = 0; start < 2; ++start)
         {
-            auto program = startInside ({ "TovraHangingPlugin" });
-            ASSERT_TRUE (program->stillRunning());
-            EXPECT_NE (program->quit (2s, signal.number), -1) << "still running 2 s after the quit request";
+            SCOPED_TRACE (start == 0 ? "first start" : "second start");
+            marker ("TovraHangingPlugin").deleteFile();
+            {
+                auto program = startInside ({ "TovraHangingPlugin" });
+                ASSERT_TRUE (program->stillRunning());
+                EXPECT_EQ (program->quit (2s, signal.number), 1) << "did not end within 2 s of the quit request";
+            }
+
+            juce::KnownPluginList afterQuit;
+            readList (afterQuit);
+            EXPECT_TRUE (afterQuit.getBlacklistedFiles().isEmpty()) << afterQuit.getBlacklistedFiles().joinIntoString (", ");
+            EXPECT_TRUE (pedal().loadFileAsString().contains (hanging)) << "the hanging plug-in is not noted";
+            EXPECT_EQ (interrupted().loadFileAsString().contains (hanging), start == 0)
+                << "tovra.interrupted: " << interrupted().loadFileAsString();
         }
 
-        juce::KnownPluginList afterQuit;
-        readList (afterQuit);
-        EXPECT_TRUE (pedal().loadFileAsString().contains (hanging)) << "the hanging plug-in is not noted as dead";
-
-        // The next start skips the hanging plug-in without loading it and still finds the healthy one.
+        // From then on it is skipped without being loaded, and the healthy one is still found.
         marker ("TovraHangingPlugin").deleteFile();
         tovra_test::RunningProgram next (TOVRA_STANDALONE_PROGRAM, options);
         ASSERT_TRUE (next.started());
         ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
-            << "no main window on the next start";
-        EXPECT_FALSE (marker ("TovraHangingPlugin").existsAsFile()) << "the hanging plug-in was loaded again";
+            << "no main window on the third start";
+        EXPECT_FALSE (marker ("TovraHangingPlugin").existsAsFile()) << "the hanging plug-in was loaded a third time";
 
         juce::KnownPluginList list;
         readList (list);
@@ -166,4 +177,65 @@ TEST_F (ScanQuit, QuitWhileAPluginHangsEndsInTimeAndTheNextStartSkipsIt)
         EXPECT_EQ (next.quit (2s, signal.number), 0) << "did not end cleanly within 2 s";
         EXPECT_TRUE (pedal().loadFileAsString().trim().isEmpty()) << pedal().loadFileAsString();
     }
+}
+
+// A healthy plug-in that takes longer to load than a quit waits for: the quit ends the program under it,
+// but the next start tries it again and lists it; no file had to be deleted by hand.
+TEST_F (ScanQuit, AHealthyPluginTooSlowForTheQuitIsTriedAgainAndListed)
+{
+    for (const auto& signal : quitSignals)
+    {
+        SCOPED_TRACE (signal.name);
+        freshHome ({ "TovraSlowLoadingPlugin" });
+        const auto slow = installed ("TovraSlowLoadingPlugin").getFullPathName();
+
+        {
+            auto program = startInside ({ "TovraSlowLoadingPlugin" });
+            ASSERT_TRUE (program->stillRunning());
+            EXPECT_EQ (program->quit (2s, signal.number), 1) << "did not end within 2 s of the quit request";
+        }
+
+        tovra_test::RunningProgram next (TOVRA_STANDALONE_PROGRAM, options);
+        ASSERT_TRUE (next.started());
+        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
+            << "no main window on the next start";
+
+        juce::KnownPluginList list;
+        readList (list);
+        EXPECT_TRUE (lists (list, "TovraSlowLoadingPlugin")) << listFile().loadFileAsString();
+        EXPECT_FALSE (list.getBlacklistedFiles().contains (slow)) << list.getBlacklistedFiles().joinIntoString (", ");
+        EXPECT_FALSE (pedal().loadFileAsString().contains (slow)) << pedal().loadFileAsString();
+        EXPECT_FALSE (interrupted().loadFileAsString().contains (slow)) << interrupted().loadFileAsString();
+
+        EXPECT_EQ (next.quit (2s, signal.number), 0) << "did not end cleanly within 2 s";
+    }
+}
+
+// A note that sounds on the MIDI device when a quit ends the process under a hanging plug-in gets its
+// note-off there all the same.
+TEST_F (ScanQuit, TheQuickExitEndsTheNotesOnTheMidiDevice)
+{
+    freshHome ({ "TovraHangingPlugin" });
+    listFile().deleteFile();   // no scan before the note: the SYNTH tab's scan comes after it
+    const auto device = home.getChildFile ("midi-device.txt");
+
+    tovra_test::RunningProgram probe (TOVRA_QUICK_EXIT_PROBE, options);
+    ASSERT_TRUE (probe.started());
+    ASSERT_TRUE (waitFor ([&] { return marker ("TovraHangingPlugin").existsAsFile(); }, 30s))
+        << "the scan never reached the plug-in";
+    ASSERT_TRUE (device.loadFileAsString().startsWith ("on ")) << "no note sounds on the device: " << device.loadFileAsString();
+    EXPECT_EQ (probe.quit (2s, SIGTERM), 1) << "did not end within 2 s of the quit request";
+
+    auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
+    juce::StringArray sounding;
+    for (const auto& message : sent)
+    {
+        const auto note = message.fromFirstOccurrenceOf (" ", false, false);
+        if (message.startsWith ("on "))
+            sounding.add (note);
+        else
+            sounding.removeString (note);
+    }
+    EXPECT_TRUE (sounding.isEmpty()) << "still sounding on the device (channel, note): " << sounding.joinIntoString ("; ")
+                                     << "\nsent:\n" << sent.joinIntoString ("\n");
 }

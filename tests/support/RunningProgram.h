@@ -108,6 +108,13 @@ public:
         return -1;
     }
 
+    // Sends `signal` to the program, if it still runs.
+    void signal (int signalNumber)
+    {
+        if (pid > 0)
+            kill (pid, signalNumber);
+    }
+
     // Sends `signal` (SIGINT: a clean quit) and waits as waitForExit does.
     int quit (std::chrono::milliseconds timeout = std::chrono::seconds (10), int signal = SIGINT)
     {

@@ -1,60 +1,143 @@
 #include "X11Windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 namespace tovra_test
 {
 namespace
 {
-bool viewableWithTitle (Display* display, Window window, const std::string& title, int depth)
-{
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes (display, window, &attributes) && attributes.map_state == IsViewable)
-    {
-        // The title may be stored as UTF8_STRING, which XFetchName does not read: compare the raw text.
-        XTextProperty name;
-        if (XGetWMName (display, window, &name) && name.value != nullptr)
-        {
-            const bool match = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
-            XFree (name.value);
-            if (match)
-                return true;
-        }
-    }
-
-    if (depth == 0)
-        return false;
-
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    bool found = false;
-
-    if (XQueryTree (display, window, &root, &parent, &children, &count))
-    {
-        for (unsigned int i = 0; i < count && ! found; ++i)
-            found = viewableWithTitle (display, children[i], title, depth - 1);
-        if (children != nullptr)
-            XFree (children);
-    }
-
-    return found;
-}
-
 int ignoreErrors (Display*, XErrorEvent*) { return 0; }   // windows of other processes may vanish
-}
 
-bool topLevelWindowIsViewable (const std::string& title)
+// One short-lived connection per call; errors about windows that have gone are ignored.
+bool withDisplay (const std::function<void (Display*)>& use)
 {
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return false;
 
     auto* previous = XSetErrorHandler (ignoreErrors);
-    const bool found = viewableWithTitle (display, DefaultRootWindow (display), title, 2);
+    use (display);
     XSync (display, False);
     XSetErrorHandler (previous);
     XCloseDisplay (display);
+    return true;
+}
+
+std::string titleOf (Display* display, Window window)
+{
+    // The title may be stored as UTF8_STRING, which XFetchName does not read: take the raw text.
+    XTextProperty name;
+    std::string title;
+    if (XGetWMName (display, window, &name) && name.value != nullptr)
+    {
+        title.assign (reinterpret_cast<const char*> (name.value), name.nitems);
+        XFree (name.value);
+    }
+    return title;
+}
+
+void collectViewable (Display* display, Window window, int depth, std::vector<WindowArea>& found)
+{
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+
+    if (! XQueryTree (display, window, &root, &parent, &children, &count))
+        return;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+        if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+
+        WindowArea area;
+        area.id = children[i];
+        area.title = titleOf (display, children[i]);
+        Window unused;
+        XTranslateCoordinates (display, children[i], root, 0, 0, &area.x, &area.y, &unused);
+        area.width = attributes.width;
+        area.height = attributes.height;
+        found.push_back (area);
+
+        if (depth > 1)
+            collectViewable (display, children[i], depth - 1, found);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+}
+
+void pause() { std::this_thread::sleep_for (std::chrono::milliseconds (30)); }
+}
+
+std::vector<WindowArea> viewableTopLevelWindows()
+{
+    std::vector<WindowArea> found;
+    withDisplay ([&] (Display* display) { collectViewable (display, DefaultRootWindow (display), 2, found); });
     return found;
+}
+
+std::optional<WindowArea> findViewableWindow (const std::string& title)
+{
+    for (auto& window : viewableTopLevelWindows())
+        if (window.title == title)
+            return window;
+    return std::nullopt;
+}
+
+bool topLevelWindowIsViewable (const std::string& title)
+{
+    return findViewableWindow (title).has_value();
+}
+
+bool movePointerTo (int screenX, int screenY)
+{
+    return withDisplay ([&] (Display* display)
+    {
+        XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+        XFlush (display);
+    });
+}
+
+bool clickAt (int screenX, int screenY)
+{
+    return withDisplay ([&] (Display* display)
+    {
+        XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
+        XFlush (display);
+        pause();
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XFlush (display);
+        pause();
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+    });
+}
+
+bool askWindowToClose (const std::string& title)
+{
+    const auto window = findViewableWindow (title);
+    if (! window.has_value())
+        return false;
+
+    return withDisplay ([&] (Display* display)
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = (Window) window->id;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent (display, (Window) window->id, False, NoEventMask, &event);
+        XFlush (display);
+    });
 }
 }

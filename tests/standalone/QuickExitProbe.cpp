@@ -1,0 +1,85 @@
+// Plays a tracked note on a MIDI device, then scans plug-ins as the SYNTH tab does. SIGTERM and SIGINT ask
+// to quit as in the program; with a plug-in that never returns, the process ends under it.
+//
+// The MIDI device is a file, $HOME/midi-device.txt: every message sent to it is appended at once, one
+// line each ("on <channel> <note>", "off <channel> <note>"), so that it survives however the process ends.
+// HOME and VST_PATH come from the caller's environment. Prints "SCAN RETURNED" when the scan returns.
+#include "QuitRequest.h"
+#include "QuitSignals.h"
+#include "TestEnvironment.h"
+#include "TestSignals.h"
+#include "TovraAudioProcessor.h"
+#include "WindowManagerAtoms.h"
+
+#include <fcntl.h>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+class FileDevice final : public MidiOutputPort
+{
+public:
+    explicit FileDevice (const juce::File& file)
+        : fd (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {}
+    ~FileDevice() override { ::close (fd); }
+
+    void sendMessageNow (const juce::MidiMessage& message) override
+    {
+        if (! message.isNoteOnOrOff())
+            return;
+        const auto line = std::string (message.isNoteOn() ? "on " : "off ") + std::to_string (message.getChannel())
+                        + " " + std::to_string (message.getNoteNumber()) + "\n";
+        [[maybe_unused]] const auto written = ::write (fd, line.data(), line.size());
+    }
+
+private:
+    int fd;
+};
+
+class FileDeviceFactory final : public MidiOutputPortFactory
+{
+public:
+    juce::StringArray listDeviceNames() override { return { "file" }; }
+
+    std::unique_ptr<MidiOutputPort> openPort (int index) override
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        return index == 0 ? std::make_unique<FileDevice> (home.getChildFile ("midi-device.txt")) : nullptr;
+    }
+};
+
+void playTone (TovraAudioProcessor& processor, double seconds)
+{
+    processor.prepareToPlay (44100.0, 128);
+    juce::AudioBuffer<float> buffer (2, 128);
+    juce::MidiBuffer midi;
+    for (long long done = 0; done < (long long) (seconds * 44100.0); done += 128)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            tovra_test::fillSine (buffer.getWritePointer (channel), 128, 220.0, 0.5, 44100.0, done);
+        midi.clear();
+        processor.processBlock (buffer, midi);
+    }
+}
+} // namespace
+
+int main()
+{
+    juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
+    primeWindowManagerAtoms();
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    TovraAudioProcessor processor;
+    processor.midiBackend = std::make_unique<MIDI_Backend> (std::make_unique<FileDeviceFactory>());
+    processor.midiBackend->openMidiOutput (0);
+    playTone (processor, 0.5);
+
+    QuitSignals quitSignals (requestQuitFromAnyThread);
+    tovra_test::AlertCloser closer ({ "Scanning plugins for the first time" });
+    processor.externalSynthManager->scanForPlugins();
+
+    std::cout << "SCAN RETURNED" << std::endl;
+    return 0;
+}

@@ -1,0 +1,193 @@
+// The program asked to quit while a plug-in scan runs, on the user's own path: the real program, real
+// plug-ins (many copies of Debian's Kars, so that the scan lasts), its window driven by pointer clicks,
+// real signals and the window manager's close request. A scan started from the SYNTH tab runs inside the
+// message callbacks of the combo box and of the first-scan message; the quit must end the program anyway,
+// within 2 s and cleanly. Nothing is blacklisted, and the next start lists every plug-in.
+#include "RunningProgram.h"
+#include "TemporaryHome.h"
+#include "X11Windows.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
+using namespace std::chrono_literals;
+using tovra_test::waitFor;
+
+namespace
+{
+enum class ScanStart { synthTab, programStart };
+enum class Request { sigterm, sigint, closeWindow };
+
+struct Case
+{
+    ScanStart scan;
+    Request request;
+};
+
+const char* const karsFile = "/usr/lib/vst/Kars-vst.so";
+constexpr int karsCopies = 100;
+
+constexpr int editorWidth = 630, editorHeight = 390;
+
+// Where the editor lies in the main window (below its title bar, inside its border).
+struct EditorOnScreen
+{
+    int x = 0, y = 0;
+
+    explicit EditorOnScreen (const tovra_test::WindowArea& window)
+    {
+        const int border = (window.width - editorWidth) / 2;
+        x = window.x + border;
+        y = window.y + window.height - border - editorHeight;
+    }
+
+    bool click (int editorX, int editorY) const { return tovra_test::clickAt (x + editorX, y + editorY); }
+};
+
+class ScanQuitThroughTheWindow : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no X display";
+        if (! juce::File (karsFile).existsAsFile())
+            GTEST_SKIP() << "Debian's dpf-plugins-vst is not installed";
+
+        options.environment["HOME"] = home.getFullPathName().toStdString();
+        options.environment["VST_PATH"] = vstFolder().getFullPathName().toStdString();
+        options.environment["JACK_DEFAULT_SERVER"] = "tovra-no-such-server";
+        options.stderrFile = home.getChildFile ("stderr.txt").getFullPathName().toStdString();
+
+        ASSERT_TRUE (vstFolder().createDirectory());
+        for (int i = 0; i < karsCopies; ++i)
+            ASSERT_TRUE (juce::File (karsFile).copyFileTo (vstFolder().getChildFile ("Kars" + juce::String (i) + "-vst.so")));
+    }
+
+    juce::File vstFolder() const { return home.getChildFile ("vst"); }
+    juce::File presets() const   { return home.getChildFile ("Music/Tovra"); }
+    juce::File listFile() const  { return presets().getChildFile ("tovra.ext"); }
+    juce::File pedal() const     { return presets().getChildFile ("tovra.dead"); }
+
+    std::unique_ptr<tovra_test::RunningProgram> start()
+    {
+        auto program = std::make_unique<tovra_test::RunningProgram> (TOVRA_STANDALONE_PROGRAM, options);
+        EXPECT_TRUE (program->started());
+        return program;
+    }
+
+    // From the main window: SYNTH tab, the external box, "Scan for plugins", OK on the first-scan message.
+    void startScanFromTheSynthTab()
+    {
+        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
+            << "no main window";
+        std::this_thread::sleep_for (500ms);   // drawn, and taking input
+        const EditorOnScreen editor (*tovra_test::findViewableWindow ("Tovra Kelm"));
+
+        editor.click (248 + 44, 16 + 32);              // the SYNTH tab
+        std::this_thread::sleep_for (300ms);
+        editor.click (24 + 8 + 92, 96 + 224 + 12);     // its external box, in the panel at (24, 96)
+
+        std::optional<tovra_test::WindowArea> menu;
+        ASSERT_TRUE (waitFor ([&] { return (menu = tovra_test::findViewableWindow ("menu")).has_value(); }, 5s))
+            << "the box did not open its menu";
+        std::this_thread::sleep_for (300ms);   // a menu takes no click at once
+        tovra_test::clickAt (menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);   // the second of two items
+
+        std::optional<tovra_test::WindowArea> message;
+        ASSERT_TRUE (waitFor ([&] { return (message = tovra_test::findViewableWindow ("Scanning plugins for the first time")).has_value(); }, 5s))
+            << "no first-scan message";
+        std::this_thread::sleep_for (300ms);
+        tovra_test::clickAt (message->x + message->width / 2, message->y + message->height - 25);   // OK
+    }
+
+    void makeRequest (tovra_test::RunningProgram& program, Request request)
+    {
+        switch (request)
+        {
+            case Request::sigterm:     program.signal (SIGTERM); break;
+            case Request::sigint:      program.signal (SIGINT); break;
+            case Request::closeWindow: ASSERT_TRUE (tovra_test::askWindowToClose ("Tovra Kelm")); break;
+        }
+    }
+
+    void readList (juce::KnownPluginList& list) const
+    {
+        if (auto xml = juce::parseXML (listFile()))
+            list.recreateFromXml (*xml);
+        else
+            ADD_FAILURE() << "tovra.ext is not a whole XML document:\n" << listFile().loadFileAsString();
+    }
+
+    tovra_test::TemporaryFolder homeFolder { "tovra-scanquit-window" };
+    const juce::File& home = homeFolder.path();
+    tovra_test::RunningProgram::Options options;
+};
+} // namespace
+
+TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryPlugin)
+{
+    const auto [scan, request] = GetParam();
+
+    if (scan == ScanStart::programStart)
+    {
+        ASSERT_TRUE (presets().createDirectory());
+        ASSERT_TRUE (listFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
+    }
+
+    {
+        auto program = start();
+        if (scan == ScanStart::synthTab)
+            startScanFromTheSynthTab();
+        if (HasFatalFailure())
+            return;
+
+        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Scanning plugin:"); }, 30s))
+            << "the scan did not start";
+        std::this_thread::sleep_for (300ms);
+        ASSERT_TRUE (tovra_test::topLevelWindowIsViewable ("Scanning plugin:")) << "the scan was over too soon";
+
+        makeRequest (*program, request);
+        EXPECT_EQ (program->waitForExit (2s), 0) << "did not end cleanly within 2 s of the request";
+    } // a program still running is killed here, as a user would have to
+
+    juce::KnownPluginList afterQuit;
+    readList (afterQuit);
+    EXPECT_TRUE (afterQuit.getBlacklistedFiles().isEmpty()) << afterQuit.getBlacklistedFiles().joinIntoString (", ");
+    EXPECT_FALSE (pedal().loadFileAsString().contains ("Kars")) << "a plug-in is noted as dead: " << pedal().loadFileAsString();
+    EXPECT_LT (afterQuit.getNumTypes(), karsCopies) << "the scan was not interrupted";
+
+    // The next start scans the rest and shows its window.
+    auto next = start();
+    ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 60s))
+        << "no main window on the next start";
+    juce::KnownPluginList list;
+    readList (list);
+    EXPECT_EQ (list.getNumTypes(), karsCopies);
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << list.getBlacklistedFiles().joinIntoString (", ");
+    EXPECT_EQ (next->quit (2s, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Requests, ScanQuitThroughTheWindow,
+                          ::testing::Values (Case { ScanStart::synthTab, Request::sigterm },
+                                             Case { ScanStart::synthTab, Request::sigint },
+                                             Case { ScanStart::synthTab, Request::closeWindow },
+                                             Case { ScanStart::programStart, Request::sigterm },
+                                             Case { ScanStart::programStart, Request::sigint }),
+                          [] (const ::testing::TestParamInfo<Case>& info)
+                          {
+                              std::string name = info.param.scan == ScanStart::synthTab ? "SynthTabScan" : "StartUpScan";
+                              switch (info.param.request)
+                              {
+                                  case Request::sigterm:     return name + "Sigterm";
+                                  case Request::sigint:      return name + "Sigint";
+                                  case Request::closeWindow: return name + "CloseWindow";
+                              }
+                              return name;
+                          });
