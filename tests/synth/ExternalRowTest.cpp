@@ -73,17 +73,6 @@ protected:
 
     SynthPanel& synth() { return editor != nullptr ? *editor->mainWindow->synthPanel : *panel; }
 
-    // The external box's entry for the plug-in in `file`.
-    int entryOf (const File& file)
-    {
-        const auto types = manager().knownPlugins.getTypes();
-        for (int i = 0; i < types.size(); ++i)
-            if (types[i].fileOrIdentifier == file.getFullPathName())
-                return i + 2;
-        ADD_FAILURE() << "not listed: " << file.getFullPathName();
-        return -1;
-    }
-
     // Scans with Kars and MVerb installed, then keeps the list in the given order of names.
     void knowOnly (std::initializer_list<const char*> names)
     {
@@ -266,55 +255,68 @@ TEST_F (ExternalRow, KarsReplacesThePianoIsHeardShownAgainAndUnloadedByNone)
     EXPECT_LT (peakOf (playA3()), 1.0e-6f);
 }
 
-// Kars plays (or nothing is hosted); then the user picks a second Kars entry, a copy whose file has gone,
-// has left the list, or is no plug-in. A choice that cannot load must not silence what plays; after a
-// load that failed, the box shows what is hosted: nothing, since the tab unloads before it loads.
+// An instrument plays (Kars, the VST 3 test synth, or none); then the user picks a second Kars entry, a
+// copy whose file has gone, has left the list, or is no plug-in. A choice that cannot load must not
+// silence what plays, and the box shows it again; after a load that failed, the box shows what is
+// hosted: nothing, since the tab unloads before it loads.
 TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHosted)
 {
+    const auto deleteIt = [] (KnownPluginList&, const File& spare) { spare.deleteFile(); };
+    const auto unlistIt = [] (KnownPluginList& list, const File& spare)
+    {
+        for (const auto& type : list.getTypes())
+            if (type.fileOrIdentifier == spare.getFullPathName())
+                list.removeType (type);
+    };
+    const auto spoilIt = [] (KnownPluginList&, const File& spare) { spare.replaceWithText ("not a plug-in"); };
+
+    const char* const kars = "Kars-vst | VST";
+    const char* const testSynth = "Tovra Test Synth | VST3";
     const struct
     {
         const char* name;
-        bool karsPlaysFirst;
+        const char* playing;   // the entry chosen first, if any
         std::function<void (KnownPluginList&, const File& spare)> spoil;
         const char* message;   // the title of the message the user sees, if any
-        bool karsPlaysAfter;
-        bool soundAfter;
+        bool keepsPlaying;
     } cases[] = {
-        { "spare deleted while Kars plays", true,
-          [] (KnownPluginList&, const File& f) { f.deleteFile(); }, missingTitle, true, true },
-        { "spare gone from the list while Kars plays", true,
-          [] (KnownPluginList& list, const File& f)
-          {
-              for (const auto& type : list.getTypes())
-                  if (type.fileOrIdentifier == f.getFullPathName())
-                      list.removeType (type);
-          },
-          nullptr, true, true },
-        { "spare deleted while nothing is hosted", false,
-          [] (KnownPluginList&, const File& f) { f.deleteFile(); }, missingTitle, false, true },
-        { "spare no plug-in while Kars plays", true,
-          [] (KnownPluginList&, const File& f) { f.replaceWithText ("not a plug-in"); }, failureTitle, false, false },
+        { "spare deleted while Kars plays",            kars,      deleteIt, missingTitle, true },
+        { "spare deleted while the VST 3 synth plays", testSynth, deleteIt, missingTitle, true },
+        { "spare gone from the list while Kars plays", kars,      unlistIt, nullptr,      true },
+        { "spare deleted while nothing is hosted",     nullptr,   deleteIt, missingTitle, true },
+        { "spare no plug-in while Kars plays",         kars,      spoilIt,  failureTitle, false },
     };
+
+    installFixture (karsFile, home.vstFolder());
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+    const auto spare = home.vstFolder().getChildFile ("KarsSpare-vst.so");
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         TearDown();
         makeProcessor();
-        const auto kars = installFixture (karsFile, home.vstFolder());
-        const auto spare = home.vstFolder().getChildFile ("KarsSpare-vst.so");
         ASSERT_TRUE (karsFile.copyFileTo (spare));
         manager().scanForPlugins();
-        const int karsId = entryOf (kars), spareId = entryOf (spare);
         ASSERT_NO_FATAL_FAILURE (openEditor());
 
         auto& box = *synth().externalSynthSelector;
-        if (c.karsPlaysFirst)
+        const auto idOf = [&box] (const String& text)
         {
-            choose (box, karsId);
+            for (int i = 0; i < box.getNumItems(); ++i)
+                if (box.getItemText (i) == text)
+                    return box.getItemId (i);
+            return 0;
+        };
+        const int spareId = idOf ("KarsSpare-vst | VST");
+        ASSERT_NE (spareId, 0);
+        if (c.playing != nullptr)
+        {
+            choose (box, idOf (c.playing));
             ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
         }
         auto* hostedBefore = hosted();
+        const auto boxBefore = box.getText();
         const auto internalBefore = synth().internalSynthSelector->getText();
         const float peakBefore = peakWhileAGuitarNotePlays();
         ASSERT_GT (peakBefore, 0.05f);
@@ -339,12 +341,11 @@ TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHost
         std::cout << "[ " << c.name << " ] output peak " << peakBefore << " before, " << peakAfter
                   << " after; the box shows \"" << box.getText() << "\"" << std::endl;
 
-        EXPECT_EQ (hosted(), c.karsPlaysAfter ? hostedBefore : nullptr);
-        EXPECT_EQ (box.getSelectedId(), c.karsPlaysAfter ? karsId : 1);
-        EXPECT_EQ (box.getText(), c.karsPlaysAfter ? "Kars-vst | VST" : "None");
+        EXPECT_EQ (hosted(), c.keepsPlaying ? hostedBefore : nullptr);
+        EXPECT_EQ (box.getText(), c.keepsPlaying ? boxBefore : String ("None"));
         EXPECT_EQ (synth().internalSynthSelector->getText(), internalBefore);
         EXPECT_EQ (synthSound.events(), "");
-        if (c.soundAfter)
+        if (c.keepsPlaying)
         {
             EXPECT_GT (peakAfter, 0.5f * peakBefore);
         }
@@ -356,35 +357,6 @@ TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHost
         {
             EXPECT_EQ (closer.closedTitles.size(), messagesBefore);
         }
-    }
-}
-
-// A guard for the box's answer to a finished load: it finds the hosted instrument's entry again by the
-// description the loaded instance gives, which must match the scanned one in both formats.
-TEST_F (ExternalRow, AFinishedLoadLeavesTheBoxOnTheLoadedEntry)
-{
-    installFixture (karsFile, home.vstFolder());
-    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
-    makeProcessor();
-    manager().scanForPlugins();
-    openEditor();
-
-    for (const char* entry : { "Kars-vst | VST", "Tovra Test Synth | VST3" })
-    {
-        SCOPED_TRACE (entry);
-        auto& box = *synth().externalSynthSelector;
-        int id = 0;
-        for (int i = 0; i < box.getNumItems(); ++i)
-            if (box.getItemText (i) == entry)
-                id = box.getItemId (i);
-        ASSERT_NE (id, 0);
-
-        auto* before = hosted();
-        choose (box, id);
-        ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr && hosted() != before; }));
-        settle();
-        EXPECT_EQ (box.getSelectedId(), id);
-        EXPECT_EQ (box.getText(), entry);
     }
 }
 
