@@ -246,32 +246,39 @@ bool ExternalSynthManager::pluginFileIsMissing (const juce::PluginDescription& d
     return false;
 }
 
+bool ExternalSynthManager::loadCanStart (int index)
+{
+    if (! juce::isPositiveAndBelow (index, knownPlugins.getNumTypes()))
+        return false;
+
+    const auto description = knownPlugins.getTypes()[index];
+
+    if (! pluginFileIsMissing (description))
+        return true;
+
+    // JUCE would only say that no format fits. Not modal: the caller goes on at once.
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, missingFileTitle,
+                                            "The file of \"" + description.name + "\" is missing:\n"
+                                                + description.fileOrIdentifier
+                                                + "\n\nIt may have been moved or deleted.");
+    return false;
+}
+
 bool ExternalSynthManager::instantiateExternalSynth (int index, double sampleRate, int blockSize)
 {
-    auto types = knownPlugins.getTypes();
-
     pluginBlockSize = blockSize;
     pluginSampleRate = sampleRate;
 
-    if (! juce::isPositiveAndBelow (index, types.size()))
+    if (! loadCanStart (index))
         return false;
 
-    if (pluginFileIsMissing (types.getReference (index)))
-    {
-        // JUCE would only say that no format fits. Not modal: the caller goes on at once.
-        const auto& description = types.getReference (index);
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, missingFileTitle,
-                                                "The file of \"" + description.name + "\" is missing:\n"
-                                                    + description.fileOrIdentifier
-                                                    + "\n\nIt may have been moved or deleted.");
-        return false;
-    }
+    const auto description = knownPlugins.getTypes()[index];
 
     // The completion may arrive after this manager is gone; the instance is then simply deleted.
     juce::WeakReference<ExternalSynthManager> owner (this);
 
     pluginFormatManager.createPluginInstanceAsync (
-        types.getReference (index), sampleRate, blockSize,
+        description, sampleRate, blockSize,
         [owner] (std::unique_ptr<juce::AudioPluginInstance> instance, const juce::String& error)
         {
             if (auto* manager = owner.get())
@@ -306,6 +313,10 @@ void ExternalSynthManager::installWindowFor (juce::AudioPluginInstance& instance
 void ExternalSynthManager::externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
                                                       const juce::String& error)
 {
+    // Sent first: the failure message below waits in a loop of its own, and listeners should already
+    // show the truth while it is up.
+    loadFinished.sendChangeMessage();
+
     if (instance == nullptr)
     {
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,

@@ -16,9 +16,9 @@
    render `pluginInstance`), and its current sample rate and block size (to prepare a new instance).
 
    Threads:
-   - Message thread: construction, destruction, scanForPlugins, instantiateExternalSynth,
+   - Message thread: construction, destruction, scanForPlugins, loadCanStart, instantiateExternalSynth,
      externalSynthInstantiated, unloadExternalSynth, threadComplete, pluginWindow, knownPlugins outside a
-     scan.
+     scan, loadFinished (its listeners are called there too).
    - Scan thread (started by scanForPlugins, which waits for it in a modal loop): run, saveKnownPluginList.
      JUCE's VST 2 format makes the scanned plug-in's instance on the message thread, which the modal loop
      lends it, so a stopped message loop would leave the scan waiting for good: a quit request during a
@@ -48,14 +48,19 @@ public:
     /** The scan thread has ended and the progress window has closed (called by the base's timer). */
     void threadComplete (bool userPressedCancel) override;
 
+    /** Whether a load of the plug-in at `index` of knownPlugins can start: the index names a plug-in
+        and its file is still there. A missing file is reported at once (a message names it). Asked
+        before anything is unloaded, so that a choice that cannot load leaves the instrument playing. */
+    bool loadCanStart (int index);
+
     /** Starts loading the plug-in at `index` of knownPlugins. The instance is prepared and installed
-        later, by externalSynthInstantiated on the message thread. An index naming no plug-in does
-        nothing; a plug-in whose file is gone is not loaded, and a message names the missing file.
-        Returns true when a load was started. */
+        later, by externalSynthInstantiated on the message thread. A load that cannot start (see
+        loadCanStart) does nothing. Returns true when a load was started. */
     bool instantiateExternalSynth (int index, double sampleRate, int blockSize);
 
     /** Completion of a load: installs the new instance (after unloading any installed one) and opens its
-        editor, or shows "Couldn't create filter" with the error text. */
+        editor, or shows "Couldn't create filter" with the error text. Either way loadFinished sends its
+        change message first. */
     void externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
                                     const juce::String& error);
 
@@ -74,6 +79,10 @@ public:
 
     /** The instrument's editor window; exists exactly while an instrument is installed. */
     std::unique_ptr<PluginWindow> pluginWindow;
+
+    /** Sends a change message (delivered later on the message thread) when a load has finished, whether
+        it installed an instrument or failed: what shows the hosted instrument should look again. */
+    juce::ChangeBroadcaster loadFinished;
 
     double pluginSampleRate = 44100.0;
     int pluginBlockSize = 512;

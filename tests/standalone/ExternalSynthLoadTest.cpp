@@ -112,10 +112,23 @@ TEST_F (ExternalSynthLoad, IndexOutsideTheListLoadsNothingButKeepsRateAndBlock)
     EXPECT_EQ (manager.pluginWindow, nullptr);
 }
 
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    int count = 0;
+};
+}
+
 TEST_F (ExternalSynthLoad, FailedLoadShowsTheMessageAndKeepsTheInstalledInstrument)
 {
+    // Whoever shows the hosted instrument hears of every finished load, failed ones too.
+    ChangeCounter finished;
+    manager.loadFinished.addChangeListener (&finished);
+
     manager.instantiateExternalSynth (synthIndex, 44100.0, 512);
-    ASSERT_TRUE (pumpUntil ([this] { return loaded(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return loaded() && finished.count == 1; }));
     auto* installed = manager.pluginInstance.load();
 
     // A description whose file is not a loadable module, and one of a format that is not registered.
@@ -131,10 +144,14 @@ TEST_F (ExternalSynthLoad, FailedLoadShowsTheMessageAndKeepsTheInstalledInstrume
         manager.knownPlugins.addType (description);
         manager.instantiateExternalSynth (0, 44100.0, 512);
 
+        const int heardBefore = finished.count;
         ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > before; }));
         EXPECT_EQ (closer.closedTitles[closer.closedTitles.size() - 1], failureTitle);
         EXPECT_EQ (manager.pluginInstance.load(), installed);
+        EXPECT_TRUE (pumpUntil ([&] { return finished.count == heardBefore + 1; }));
     }
+
+    manager.loadFinished.removeChangeListener (&finished);
 }
 
 TEST_F (ExternalSynthLoad, ManagerGoneBeforeTheCompletionDropsTheInstance)

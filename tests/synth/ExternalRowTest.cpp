@@ -2,9 +2,12 @@
 // dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests.
 #include "SynthPanelTestSupport.h"
 
+#include "MainWindow.h"
 #include "ParameterRecorder.h"
 #include "PitchEstimate.h"
 #include "TestEnvironment.h"
+#include "TestSignals.h"
+#include "TovraAudioProcessorEditor.h"
 #include "UiTestSupport.h"
 #include "Vst3Fixtures.h"
 
@@ -34,6 +37,7 @@ protected:
 
     void TearDown() override
     {
+        editor.reset();
         panel.reset();
         settle();
         processor.reset();
@@ -55,6 +59,19 @@ protected:
         panel = std::make_unique<SynthPanel> (processor.get());
         settle();
     }
+
+    // The program's editor with its SYNTH tab selected, as the user opens it; its panel is `synth()`.
+    void openEditor()
+    {
+        editor.reset (dynamic_cast<TovraAudioProcessorEditor*> (processor->createEditorIfNeeded()));
+        ASSERT_NE (editor, nullptr);
+        auto& tab = *editor->mainWindow->synthTab;
+        tab.mouseDown (uitest::mouseAt (tab, { 5.0f, 5.0f }));
+        settle();
+        ASSERT_TRUE (synth().isVisible());
+    }
+
+    SynthPanel& synth() { return editor != nullptr ? *editor->mainWindow->synthPanel : *panel; }
 
     // Scans with Kars and MVerb installed, then keeps the list in the given order of names.
     void knowOnly (std::initializer_list<const char*> names)
@@ -92,6 +109,31 @@ protected:
         return out;
     }
 
+    // A note played on the guitar: a moment of silence that ends what sounded, then A3 at the input for
+    // half a second. Returns the peak of the program's outputs while the note sounds.
+    float peakWhileAGuitarNotePlays()
+    {
+        AudioBuffer<float> buffer (2, 512);
+        float peak = 0.0f;
+        long long position = 0;
+        for (int b = 0; b < 60; ++b)
+        {
+            buffer.clear();
+            const bool sounding = b >= 17;
+            if (sounding)
+            {
+                fillSine (buffer.getWritePointer (0), 512, 220.0, 0.5, 44100.0, position);
+                buffer.copyFrom (1, 0, buffer, 0, 0, 512);
+                position += 512;
+            }
+            MidiBuffer midi;
+            processor->processBlock (buffer, midi);
+            if (sounding)
+                peak = std::max (peak, buffer.getMagnitude (0, 512));
+        }
+        return peak;
+    }
+
     static float peakOf (const std::vector<float>& samples)
     {
         float peak = 0.0f;
@@ -104,6 +146,7 @@ protected:
     AlertCloser closer { { firstScanTitle, failureTitle, missingTitle } };
     std::unique_ptr<TovraAudioProcessor> processor;
     std::unique_ptr<SynthPanel> panel;
+    std::unique_ptr<TovraAudioProcessorEditor> editor;
 };
 } // namespace
 
@@ -212,46 +255,108 @@ TEST_F (ExternalRow, KarsReplacesThePianoIsHeardShownAgainAndUnloadedByNone)
     EXPECT_LT (peakOf (playA3()), 1.0e-6f);
 }
 
-TEST_F (ExternalRow, AnEntryWhoseFileIsGoneNamesTheFileAndGoesBackToNone)
+// An instrument plays (Kars, the VST 3 test synth, or none); then the user picks a second Kars entry, a
+// copy whose file has gone, has left the list, or is no plug-in. A choice that cannot load must not
+// silence what plays, and the box shows it again; after a load that failed, the box shows what is
+// hosted: nothing, since the tab unloads before it loads.
+TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHosted)
 {
+    const auto deleteIt = [] (KnownPluginList&, const File& spare) { spare.deleteFile(); };
+    const auto unlistIt = [] (KnownPluginList& list, const File& spare)
+    {
+        for (const auto& type : list.getTypes())
+            if (type.fileOrIdentifier == spare.getFullPathName())
+                list.removeType (type);
+    };
+    const auto spoilIt = [] (KnownPluginList&, const File& spare) { spare.replaceWithText ("not a plug-in"); };
+
+    const char* const kars = "Kars-vst | VST";
+    const char* const testSynth = "Tovra Test Synth | VST3";
     const struct
     {
         const char* name;
-        std::function<void (const File&)> spoil;
-        const char* title;
-        int boxAfter;               // a file that is there but fails keeps its entry shown
-        const char* internalAfter;  // a missing file loads nothing, so the internal sound stays
+        const char* playing;   // the entry chosen first, if any
+        std::function<void (KnownPluginList&, const File& spare)> spoil;
+        const char* message;   // the title of the message the user sees, if any
+        bool keepsPlaying;
     } cases[] = {
-        { "file deleted", [] (const File& f) { f.deleteFile(); }, missingTitle, 1, "Piano" },
-        { "file not a plug-in", [] (const File& f) { f.replaceWithText ("not a plug-in"); }, failureTitle, 2, "No Sound" },
+        { "spare deleted while Kars plays",            kars,      deleteIt, missingTitle, true },
+        { "spare deleted while the VST 3 synth plays", testSynth, deleteIt, missingTitle, true },
+        { "spare gone from the list while Kars plays", kars,      unlistIt, nullptr,      true },
+        { "spare deleted while nothing is hosted",     nullptr,   deleteIt, missingTitle, true },
+        { "spare no plug-in while Kars plays",         kars,      spoilIt,  failureTitle, false },
     };
+
+    installFixture (karsFile, home.vstFolder());
+    installFixture (fixtureBundle ("TovraTestSynth.vst3"), home.vst3Folder());
+    const auto spare = home.vstFolder().getChildFile ("KarsSpare-vst.so");
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         TearDown();
         makeProcessor();
-        ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
-        makePanel();
-        ASSERT_EQ (panel->internalSynthSelector->getText(), "Piano");
+        ASSERT_TRUE (karsFile.copyFileTo (spare));
+        manager().scanForPlugins();
+        ASSERT_NO_FATAL_FAILURE (openEditor());
 
-        const File kars (manager().knownPlugins.getTypes()[0].fileOrIdentifier);
-        c.spoil (kars);
-        const int alertsBefore = closer.closedTitles.size();
-        choose (*panel->externalSynthSelector, 2);
-
-        ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > alertsBefore; }));
-        settle();
-        EXPECT_EQ (closer.closedTitles.strings.getLast(), c.title);
-        if (String (c.title) == missingTitle)
+        auto& box = *synth().externalSynthSelector;
+        const auto idOf = [&box] (const String& text)
         {
-            EXPECT_TRUE (closer.closedTexts.strings.getLast().contains (kars.getFullPathName()))
-                << closer.closedTexts.strings.getLast();
+            for (int i = 0; i < box.getNumItems(); ++i)
+                if (box.getItemText (i) == text)
+                    return box.getItemId (i);
+            return 0;
+        };
+        const int spareId = idOf ("KarsSpare-vst | VST");
+        ASSERT_NE (spareId, 0);
+        if (c.playing != nullptr)
+        {
+            choose (box, idOf (c.playing));
+            ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
         }
-        EXPECT_EQ (panel->externalSynthSelector->getSelectedId(), c.boxAfter);
-        EXPECT_EQ (panel->internalSynthSelector->getText(), c.internalAfter);
-        EXPECT_EQ (hosted(), nullptr);
-        EXPECT_EQ (manager().pluginWindow, nullptr);
+        auto* hostedBefore = hosted();
+        const auto boxBefore = box.getText();
+        const auto internalBefore = synth().internalSynthSelector->getText();
+        const float peakBefore = peakWhileAGuitarNotePlays();
+        ASSERT_GT (peakBefore, 0.05f);
+
+        c.spoil (manager().knownPlugins, spare);
+        ParameterRecorder synthSound (*processor->synthSoundParam);
+        const int messagesBefore = closer.closedTitles.size();
+        choose (box, spareId);
+
+        if (c.message != nullptr)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > messagesBefore; }));
+            EXPECT_EQ (closer.closedTitles.strings.getLast(), c.message);
+            if (String (c.message) == missingTitle)
+            {
+                EXPECT_TRUE (closer.closedTexts.strings.getLast().contains (spare.getFullPathName()));
+            }
+        }
+        settle();
+
+        const float peakAfter = peakWhileAGuitarNotePlays();
+        std::cout << "[ " << c.name << " ] output peak " << peakBefore << " before, " << peakAfter
+                  << " after; the box shows \"" << box.getText() << "\"" << std::endl;
+
+        EXPECT_EQ (hosted(), c.keepsPlaying ? hostedBefore : nullptr);
+        EXPECT_EQ (box.getText(), c.keepsPlaying ? boxBefore : String ("None"));
+        EXPECT_EQ (synth().internalSynthSelector->getText(), internalBefore);
+        EXPECT_EQ (synthSound.events(), "");
+        if (c.keepsPlaying)
+        {
+            EXPECT_GT (peakAfter, 0.5f * peakBefore);
+        }
+        else
+        {
+            EXPECT_LT (peakAfter, 1.0e-6f);
+        }
+        if (c.message == nullptr)
+        {
+            EXPECT_EQ (closer.closedTitles.size(), messagesBefore);
+        }
     }
 }
 
@@ -299,13 +404,24 @@ struct LockProbe
     }
 };
 
+// How the probe is listed, and how its instances describe themselves, as a real format's do.
+PluginDescription probeDescription()
+{
+    PluginDescription description;
+    description.name = "Probe";
+    description.pluginFormatName = "Probe";
+    description.fileOrIdentifier = "probe";
+    description.isInstrument = true;
+    return description;
+}
+
 class ProbeInstance : public AudioPluginInstance
 {
 public:
     explicit ProbeInstance (LockProbe& p) : probe (p) {}
     ~ProbeInstance() override { probe.freeWhileDeleting = probe.lockIsFree(); }
 
-    void fillInPluginDescription (PluginDescription& d) const override { d.name = "Probe"; d.pluginFormatName = "Probe"; }
+    void fillInPluginDescription (PluginDescription& d) const override { d = probeDescription(); }
     const String getName() const override { return "Probe"; }
     void prepareToPlay (double, int) override {}
     void releaseResources() override {}
@@ -362,12 +478,7 @@ TEST_F (ExternalRow, BuildingAndRemovingAPlugInNeverHoldsUpTheAudio)
     probe.lock = &processor->getCallbackLock();
     manager().pluginFormatManager.addFormat (new ProbeFormat (probe));
 
-    PluginDescription description;
-    description.name = "Probe";
-    description.pluginFormatName = "Probe";
-    description.fileOrIdentifier = "probe";
-    description.isInstrument = true;
-    manager().knownPlugins.addType (description);
+    manager().knownPlugins.addType (probeDescription());
     makePanel();
 
     choose (*panel->externalSynthSelector, 2);

@@ -50,6 +50,7 @@ SynthPanel::SynthPanel (TovraAudioProcessor* processorToControl)
 
     externalSynthSelector->setTooltip ("Selects an external instrument for playback");
     showButton->setTooltip ("Show the external GUI");
+    processor->externalSynthManager->loadFinished.addChangeListener (this);
 #endif
 
     internalSynthSelector = std::make_unique<ComboBox> ("internalSynthSelector");
@@ -74,6 +75,7 @@ SynthPanel::SynthPanel (TovraAudioProcessor* processorToControl)
 SynthPanel::~SynthPanel()
 {
 #if TOVRA_STANDALONE
+    processor->externalSynthManager->loadFinished.removeChangeListener (this);
     showButton.reset();
     externalSynthSelector.reset();
 #endif
@@ -120,23 +122,41 @@ void SynthPanel::fillExternalSynthList()
 {
     const auto types = processor->externalSynthManager->knownPlugins.getTypes();
 
-    int hostedId = noneId;
+    for (int i = 0; i < types.size(); ++i)
+        if (types.getReference (i).isInstrument)
+            externalSynthSelector->addItem (types.getReference (i).name + " | "
+                                                + types.getReference (i).pluginFormatName,
+                                            i + firstPluginId);
+
+    showHostedEntry();
+}
+
+// The entry of the hosted instrument, or "None" when none is hosted (or the list does not hold it).
+int SynthPanel::hostedEntryId() const
+{
     auto* hosted = processor->externalSynthManager->pluginInstance.load();
-    const auto hostedDescription = hosted != nullptr ? hosted->getPluginDescription() : PluginDescription();
+    if (hosted == nullptr)
+        return noneId;
+
+    const auto hostedDescription = hosted->getPluginDescription();
+    const auto types = processor->externalSynthManager->knownPlugins.getTypes();
 
     for (int i = 0; i < types.size(); ++i)
-    {
-        if (! types.getReference (i).isInstrument)
-            continue;
-        externalSynthSelector->addItem (types.getReference (i).name + " | "
-                                            + types.getReference (i).pluginFormatName,
-                                        i + firstPluginId);
-        if (hosted != nullptr && types.getReference (i).isDuplicateOf (hostedDescription))
-            hostedId = i + firstPluginId;
-    }
+        if (types.getReference (i).isInstrument && types.getReference (i).isDuplicateOf (hostedDescription))
+            return i + firstPluginId;
 
-    // Shown without notification: showing the row neither unloads nor loads anything.
-    externalSynthSelector->setSelectedId (hostedId, dontSendNotification);
+    return noneId;
+}
+
+// Shown without notification: showing the row neither unloads nor loads anything.
+void SynthPanel::showHostedEntry()
+{
+    externalSynthSelector->setSelectedId (hostedEntryId(), dontSendNotification);
+}
+
+void SynthPanel::changeListenerCallback (ChangeBroadcaster*)
+{
+    showHostedEntry();
 }
 
 void SynthPanel::scanAndRefill()
@@ -168,20 +188,30 @@ void SynthPanel::externalSelectionChanged()
         return;
     }
 
+    if (id == noneId)
+    {
+        manager.unloadExternalSynth();
+        return;
+    }
+
+    // Checked before anything is unloaded: a choice that cannot load keeps what plays.
+    const int index = id - firstPluginId;
+    if (! manager.loadCanStart (index))
+    {
+        showHostedEntry();
+        return;
+    }
+
     // The manager takes the instrument out of the audio thread's reach under the processor's callback
     // lock and releases it afterwards; the new plug-in is built without that lock, since the audio
     // thread cannot see it before the load's completion installs it.
     manager.unloadExternalSynth();
 
-    if (id == noneId)
-        return;
-
-    if (! processor->loadExternalSynth (id - firstPluginId))
+    if (! processor->loadExternalSynth (index))
     {
-        // Nothing is loading (the entry's file is gone, which the manager reports, or the list no longer
-        // holds it): the box must not show an instrument that is not there, and the internal sound stays,
+        // The file went in the moment since the check: nothing plays now, and the internal sound stays,
         // since nothing else will sound.
-        externalSynthSelector->setSelectedId (noneId, dontSendNotification);
+        showHostedEntry();
         return;
     }
 

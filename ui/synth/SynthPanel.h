@@ -8,8 +8,9 @@
 //   "Scan for plugins" (id 2, while scanItemShown) or one entry per instrument of the manager's
 //   known-plug-in list, id = list index + 2 (effects are skipped but keep their index, so ids may have
 //   gaps). Choosing an instrument unloads the hosted one, starts loading the new one and switches the
-//   internal row to "No Sound" (an entry whose file is gone loads nothing: the box goes back to "None");
-//   "None" unloads; "Show" shows the instrument's window again.
+//   internal row to "No Sound"; "None" unloads; "Show" shows the instrument's window again. A choice that
+//   cannot load (its entry or its file is gone) unloads nothing and changes nothing: the box shows the
+//   hosted instrument again. When a load finishes (installed or failed) the box shows what is hosted.
 //
 // Only the user's choices write: showing the rows (when the panel is built, after a preset load) sets
 // them without notification. synthSound 6 (nothing loaded) shows as "No Sound", which is what it sounds
@@ -31,6 +32,9 @@
 class SynthPanel : public juce::Component,
                    public juce::ComboBox::Listener,
                    public juce::Button::Listener
+#if TOVRA_STANDALONE
+                 , private juce::ChangeListener
+#endif
 {
 public:
     explicit SynthPanel (TovraAudioProcessor* processorToControl);
@@ -68,6 +72,9 @@ private:
 #if TOVRA_STANDALONE
     void externalSelectionChanged();
     void scanAndRefill();
+    int hostedEntryId() const;
+    void showHostedEntry();
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;   // a load has finished
 #endif
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthPanel)
