@@ -40,10 +40,7 @@ TovraAudioProcessor::TovraAudioProcessor()
     // With a known-plug-in list from an earlier run, the folders are scanned again for new or changed
     // plug-ins before the program's window shows.
     externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
-
-    // A plug-in that hangs in a scan the user quit ends the process without its destructors: the notes
-    // sounding on the MIDI device end first.
-    externalSynthManager->onQuickExit = [this] { midiBackend->releaseDeviceNotes(); };
+    quickExitNoteOffs = std::make_unique<QuickExit::Registration> ([this] { midiBackend->releaseDeviceNotes(); });
 
     if (ExternalSynthFiles::knownPluginListIsThere())
         externalSynthManager->scanForPlugins();
@@ -67,6 +64,9 @@ TovraAudioProcessor::~TovraAudioProcessor()
         const juce::ScopedLock lock (trackerLock);
         pitchTracker.reset();
     }
+#if TOVRA_STANDALONE
+    quickExitNoteOffs.reset();      // waits while a quick exit ends the notes
+#endif
     midiBackend.reset();            // ends the notes still sounding on the MIDI port, then closes it
 }
 

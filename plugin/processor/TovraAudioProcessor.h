@@ -26,6 +26,7 @@
 
 #if TOVRA_STANDALONE
  #include "ExternalSynthManager.h"
+ #include "QuickExit.h"
 #endif
 
 #include <atomic>
@@ -119,6 +120,8 @@ public:
     // pluginInstance is read by the audio thread under the callback lock; see ExternalSynthManager.h.
     std::unique_ptr<ExternalSynthManager> externalSynthManager;
     std::unique_ptr<juce::AudioBuffer<float>> externalSynthBuffer; // the hosted instrument renders into it
+    // Ends the notes sounding on the MIDI device when the program must end at once (QuickExit.h).
+    std::unique_ptr<QuickExit::Registration> quickExitNoteOffs;
 #endif
     std::unique_ptr<SamplerEngine> samplerEngine;
     std::unique_ptr<juce::String> presetName;

@@ -1,4 +1,5 @@
 #include "QuitSignals.h"
+#include "QuickExit.h"
 
 #include <juce_core/juce_core.h>
 
@@ -10,22 +11,13 @@
 
 namespace
 {
-constexpr int quitSignals[] = { SIGINT, SIGTERM };
+constexpr int quitSignals[] = { SIGINT, SIGTERM, SIGHUP };
 constexpr unsigned char stopWaiting = 0; // no signal has the number 0
+constexpr unsigned char again = 0x80;    // added to the number of every signal after the first
 
 volatile std::sig_atomic_t pipeWriteEnd = -1;
-
-extern "C" void writeSignalToPipe (int signalNumber)
-{
-    const int savedErrno = errno;
-    const unsigned char byte = (unsigned char) signalNumber;
-    if (pipeWriteEnd >= 0)
-    {
-        // When the pipe is full it already holds a request.
-        [[maybe_unused]] const auto written = ::write (pipeWriteEnd, &byte, 1);
-    }
-    errno = savedErrno;
-}
+volatile std::sig_atomic_t signalsTaken = 0;
+volatile std::sig_atomic_t handled[std::size (quitSignals)] = {};
 
 void setHandler (int signalNumber, void (*handler) (int), int flags)
 {
@@ -34,6 +26,35 @@ void setHandler (int signalNumber, void (*handler) (int), int flags)
     sigemptyset (&action.sa_mask);
     action.sa_flags = flags;
     ::sigaction (signalNumber, &action, nullptr);
+}
+
+extern "C" void writeSignalToPipe (int signalNumber)
+{
+    const int savedErrno = errno;
+    unsigned char byte = (unsigned char) signalNumber;
+
+    if (signalsTaken++ > 0)
+    {
+        // The program did not manage to quit: this one ends it, and should even that hang, the next
+        // signal ends it outright.
+        byte |= again;
+        for (size_t i = 0; i < std::size (quitSignals); ++i)
+            if (handled[i])
+                setHandler (quitSignals[i], SIG_DFL, 0);
+    }
+
+    if (pipeWriteEnd >= 0)
+    {
+        // When the pipe is full it already holds a request.
+        [[maybe_unused]] const auto written = ::write (pipeWriteEnd, &byte, 1);
+    }
+    errno = savedErrno;
+}
+
+bool ignoredAtStart (int signalNumber)
+{
+    struct sigaction current {};
+    return ::sigaction (signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 } // namespace
 
@@ -62,9 +83,15 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
     }
 
     pipeWriteEnd = writeEnd;
+    signalsTaken = 0;
 
-    for (int s : quitSignals)
-        setHandler (s, writeSignalToPipe, SA_RESTART | SA_RESETHAND);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+    {
+        // A hang-up the program was started to ignore (nohup) stays ignored.
+        handled[i] = quitSignals[i] != SIGHUP || ! ignoredAtStart (SIGHUP);
+        if (handled[i])
+            setHandler (quitSignals[i], writeSignalToPipe, SA_RESTART);
+    }
 }
 
 QuitSignals::~QuitSignals()
@@ -72,8 +99,9 @@ QuitSignals::~QuitSignals()
     if (! waiter.joinable())
         return;
 
-    for (int s : quitSignals)
-        setHandler (s, SIG_DFL, 0);
+    for (size_t i = 0; i < std::size (quitSignals); ++i)
+        if (handled[i])
+            setHandler (quitSignals[i], SIG_DFL, 0);
     pipeWriteEnd = -1;
 
     [[maybe_unused]] const auto written = ::write (writeEnd, &stopWaiting, 1);
@@ -94,6 +122,9 @@ void QuitSignals::waitForSignals()
 
         if (got <= 0 || byte == stopWaiting)
             return;
+
+        if ((byte & again) != 0)
+            QuickExit::endBySignal (byte & ~again);   // notes on the MIDI device end first
 
         if (onQuitRequest != nullptr)
             onQuitRequest();

@@ -1,15 +1,17 @@
 #pragma once
-// SIGINT and SIGTERM end the program the way its close button does: through the program's quit request,
-// so that the window, the processor and the audio device close in order and every file the program
-// writes is finished.
+// SIGINT, SIGTERM and SIGHUP (the terminal closed) end the program the way its close button does: through
+// the program's quit request, so that the window, the processor and the audio device close in order,
+// every file the program writes is finished and every note on the MIDI device ends. A hang-up that the
+// program was started to ignore (nohup) stays ignored.
 //
 // The handler only writes the signal's number into a pipe (async-signal-safe). A thread of this object
 // waits on the pipe and calls onQuitRequest there, not on the message thread: a request must be taken
 // even while the message thread is held up inside a plug-in that a scan is trying. The callback passes
 // the request on to the message thread itself (QuitRequest.h).
 //
-// The handler is reset after its first delivery, so a second signal ends a program that does not manage
-// to quit by itself.
+// A second signal ends a program that does not manage to quit by itself: at once, by that signal, after
+// only the last words of QuickExit.h (the notes on the MIDI device). Should even that hang, a third signal
+// ends it outright.
 //
 // Threads: construction and destruction on one thread (the message thread in the program); at most one
 // object at a time. onQuitRequest runs on the object's own thread. Signals may arrive on any thread.

@@ -225,9 +225,6 @@ void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingLoaded)
     // Only a start that finds a list file scans; the interrupted file must be tried by the next start.
     if (! ExternalSynthFiles::knownPluginListIsThere())
         saveKnownPluginList();
-
-    if (onQuickExit != nullptr)
-        onQuickExit();
 }
 
 void ExternalSynthManager::saveKnownPluginList()

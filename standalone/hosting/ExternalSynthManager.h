@@ -6,7 +6,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 /* Finds VST and VST 3 plug-ins, keeps them in the known-plug-in list file, and hosts one instrument
@@ -19,7 +18,8 @@
    - Message thread: construction, destruction, scanForPlugins, loadCanStart, instantiateExternalSynth,
      externalSynthInstantiated, unloadExternalSynth, threadComplete, pluginWindow, knownPlugins outside a
      scan, loadFinished (its listeners are called there too).
-   - Scan thread (started by scanForPlugins, which waits for it in a modal loop): run, saveKnownPluginList.
+   - Scan thread (started by scanForPlugins, which waits for it in a modal loop): run, saveKnownPluginList
+     (also called by a quick exit's thread while the scan is held).
      JUCE's VST 2 format makes the scanned plug-in's instance on the message thread, which the modal loop
      lends it, so a stopped message loop would leave the scan waiting for good: a quit request during a
      scan goes through ScanInterruption (ScanInterruption.h), which stops the scan after the file it is
@@ -89,11 +89,6 @@ public:
 
     /** Name of the plug-in the scanner tried last (scan thread). */
     juce::String pluginBeingScanned;
-
-    /** Runs just before the process ends under a plug-in that a quit interrupted in a scan, on a thread
-        of its own while the message thread may be stuck in the plug-in: ends what must not outlive the
-        process. Set on the message thread, outside a scan. */
-    std::function<void()> onQuickExit;
 
 private:
     void registerFormatsOnce();

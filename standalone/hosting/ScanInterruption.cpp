@@ -1,4 +1,5 @@
 #include "ScanInterruption.h"
+#include "QuickExit.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -46,14 +47,14 @@ void watchFileBeingTried (unsigned scanNumber)
     }
 
     std::fprintf (stderr, "Tovra Kelm: the plug-in %s does not return from being scanned; "
-                          "quitting without it (it is tried once more at the next start)\n", s.pluginBeingTried.c_str());
+                          "quitting without it\n", s.pluginBeingTried.c_str());
     std::fflush (stderr);
 
     // Still under the lock: the scan thread cannot end its file, nor the scan return, meanwhile.
     if (s.beforeQuickExit != nullptr)
         s.beforeQuickExit (s.fileBeingLoaded);
 
-    std::_Exit (1);
+    QuickExit::now (1);
 }
 
 bool requestStopLocked (State& s)

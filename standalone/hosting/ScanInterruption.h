@@ -8,11 +8,10 @@
    returns: no thread can be taken back out of a plug-in's code.
 
    A request asks the scan to stop after the file it is trying. When that file is still being tried
-   `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (std::_Exit), without the
+   `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (QuickExit.h), without the
    destructors that would wait for the stuck thread. Just before, the scan's own `BeforeQuickExit` runs, told
-   which plug-in file was loading, so that it can note the file as interrupted (rather than crashed) and end
-   what must not outlive the process (notes on a MIDI device). A plug-in that returns in time leaves the
-   dead-man's-pedal file as usual, and the quit goes on normally.
+   which plug-in file was loading, so that it can note the file as interrupted rather than crashed. A
+   plug-in that returns in time leaves the dead-man's-pedal file as usual, and the quit goes on normally.
 
    One scan at a time in the process.
 

@@ -1,6 +1,6 @@
 // The standalone program started as a user starts it, where something is missing: no X display, no JACK
 // server (nor, on this kind of machine, an ALSA sequencer or sound card). It says so in at most one line
-// of its own per missing thing, and quits on SIGTERM and SIGINT as on its close button, files whole.
+// of its own per missing thing, and quits on SIGTERM, SIGINT and SIGHUP as on its close button, files whole.
 #include "RunningProgram.h"
 #include "TemporaryHome.h"
 #include "X11Windows.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -59,14 +61,14 @@ TEST_F (StandaloneEnvironment, WithoutADisplayItEndsWithOneClearLine)
     EXPECT_TRUE (lines[0].startsWith ("Tovra Kelm: no X display")) << lines[0];
 }
 
-TEST_F (StandaloneEnvironment, QuitsOnSigtermAndSigintAsOnItsCloseButtonWithItsFilesWhole)
+TEST_F (StandaloneEnvironment, QuitsOnSigtermSigintAndSighupAsOnItsCloseButtonWithItsFilesWhole)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "no X display";
 
-    for (const int signal : { SIGTERM, SIGINT })
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
     {
-        SCOPED_TRACE (signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        SCOPED_TRACE (strsignal (signal));
 
         // A known-plug-in list makes the program scan at start and write the list again.
         ASSERT_TRUE (presets().createDirectory());
@@ -98,4 +100,21 @@ TEST_F (StandaloneEnvironment, QuitsOnSigtermAndSigintAsOnItsCloseButtonWithItsF
         for (const auto& line : linesOf (errors()))
             EXPECT_TRUE (line.startsWith ("Tovra Kelm: ")) << line;
     }
+}
+
+// Started to ignore hang-ups (nohup), the program goes on when its terminal closes.
+TEST_F (StandaloneEnvironment, AHangUpItWasStartedToIgnoreLeavesItRunning)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto* previous = std::signal (SIGHUP, SIG_IGN);   // inherited by the program, as nohup does it
+    tovra_test::RunningProgram program (TOVRA_STANDALONE_PROGRAM, options);
+    std::signal (SIGHUP, previous);
+    ASSERT_TRUE (program.started());
+    ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s)) << "no main window";
+
+    program.signal (SIGHUP);
+    EXPECT_EQ (program.waitForExit (1s), -1) << "a hang-up ended it";
+    EXPECT_EQ (program.quit (20s, SIGTERM), 0);
 }

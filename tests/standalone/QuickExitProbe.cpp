@@ -1,9 +1,11 @@
-// Plays a tracked note on a MIDI device, then scans plug-ins as the SYNTH tab does. SIGTERM and SIGINT ask
-// to quit as in the program; with a plug-in that never returns, the process ends under it.
+// Plays a tracked note on a MIDI device, then scans plug-ins as the SYNTH tab does. The quit signals ask to
+// quit as in the program; with a plug-in that never returns, the process ends under it. With the argument
+// --then-wait the message loop then runs until a quit ends it, and the program's objects go in order.
 //
 // The MIDI device is a file, $HOME/midi-device.txt: every message sent to it is appended at once, one
 // line each ("on <channel> <note>", "off <channel> <note>"), so that it survives however the process ends.
 // HOME and VST_PATH come from the caller's environment. Prints "SCAN RETURNED" when the scan returns.
+
 #include "QuitRequest.h"
 #include "QuitSignals.h"
 #include "TestEnvironment.h"
@@ -65,7 +67,7 @@ void playTone (TovraAudioProcessor& processor, double seconds)
 }
 } // namespace
 
-int main()
+int main (int argc, char** argv)
 {
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
     primeWindowManagerAtoms();
@@ -81,5 +83,8 @@ int main()
     processor.externalSynthManager->scanForPlugins();
 
     std::cout << "SCAN RETURNED" << std::endl;
+
+    if (argc > 1 && std::string (argv[1]) == "--then-wait")
+        juce::MessageManager::getInstance()->runDispatchLoop();
     return 0;
 }

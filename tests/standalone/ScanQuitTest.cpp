@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using tovra_test::waitFor;
@@ -211,31 +212,69 @@ TEST_F (ScanQuit, AHealthyPluginTooSlowForTheQuitIsTriedAgainAndListed)
     }
 }
 
-// A note that sounds on the MIDI device when a quit ends the process under a hanging plug-in gets its
-// note-off there all the same.
-TEST_F (ScanQuit, TheQuickExitEndsTheNotesOnTheMidiDevice)
+// A note that sounds on the MIDI device gets its note-off there however the program ends: a quit that
+// ends the process under a hanging plug-in, a second quit signal that ends it at once, a hang-up.
+TEST_F (ScanQuit, EveryWayOfEndingEndsTheNotesOnTheMidiDevice)
 {
-    freshHome ({ "TovraHangingPlugin" });
-    listFile().deleteFile();   // no scan before the note: the SYNTH tab's scan comes after it
-    const auto device = home.getChildFile ("midi-device.txt");
-
-    tovra_test::RunningProgram probe (TOVRA_QUICK_EXIT_PROBE, options);
-    ASSERT_TRUE (probe.started());
-    ASSERT_TRUE (waitFor ([&] { return marker ("TovraHangingPlugin").existsAsFile(); }, 30s))
-        << "the scan never reached the plug-in";
-    ASSERT_TRUE (device.loadFileAsString().startsWith ("on ")) << "no note sounds on the device: " << device.loadFileAsString();
-    EXPECT_EQ (probe.quit (2s, SIGTERM), 1) << "did not end within 2 s of the quit request";
-
-    auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
-    juce::StringArray sounding;
-    for (const auto& message : sent)
+    struct Ending
     {
-        const auto note = message.fromFirstOccurrenceOf (" ", false, false);
-        if (message.startsWith ("on "))
-            sounding.add (note);
+        const char* what;
+        const char* hangingPlugin;   // null: the scan finds nothing and the program waits for its quit
+        std::vector<int> signals;
+        int exitCode;                // 128 + n: ended by signal n
+    };
+    const Ending endings[] = {
+        { "SIGTERM while a plug-in hangs",         "TovraHangingPlugin", { SIGTERM },         1 },
+        { "SIGINT twice while a plug-in hangs",    "TovraHangingPlugin", { SIGINT, SIGINT },  128 + SIGINT },
+        { "SIGTERM, then SIGINT",                  "TovraHangingPlugin", { SIGTERM, SIGINT }, 128 + SIGINT },
+        { "SIGHUP (the terminal closed)",          nullptr,              { SIGHUP },          0 },
+    };
+
+    for (const auto& ending : endings)
+    {
+        SCOPED_TRACE (ending.what);
+        if (ending.hangingPlugin != nullptr)
+            freshHome ({ ending.hangingPlugin });
         else
-            sounding.removeString (note);
+            freshHome ({});
+        listFile().deleteFile();   // no scan before the note: the SYNTH tab's scan comes after it
+        const auto device = home.getChildFile ("midi-device.txt");
+        device.deleteFile();
+        const auto output = home.getChildFile ("probe-output.txt");
+
+        auto probeOptions = options;
+        probeOptions.stdoutFile = output.getFullPathName().toStdString();
+        if (ending.hangingPlugin == nullptr)
+            probeOptions.arguments = { "--then-wait" };
+        tovra_test::RunningProgram probe (TOVRA_QUICK_EXIT_PROBE, probeOptions);
+        ASSERT_TRUE (probe.started());
+
+        if (ending.hangingPlugin != nullptr)
+            ASSERT_TRUE (waitFor ([&] { return marker (ending.hangingPlugin).existsAsFile(); }, 30s))
+                << "the scan never reached the plug-in";
+        else
+            ASSERT_TRUE (waitFor ([&] { return output.loadFileAsString().contains ("SCAN RETURNED"); }, 30s))
+                << "the scan never returned";
+        ASSERT_TRUE (device.loadFileAsString().startsWith ("on ")) << "no note sounds on the device: " << device.loadFileAsString();
+
+        for (size_t i = 0; i + 1 < ending.signals.size(); ++i)
+        {
+            probe.signal (ending.signals[i]);
+            std::this_thread::sleep_for (100ms);
+        }
+        EXPECT_EQ (probe.quit (2s, ending.signals.back()), ending.exitCode) << "did not end as it should within 2 s";
+
+        auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
+        juce::StringArray sounding;
+        for (const auto& message : sent)
+        {
+            const auto note = message.fromFirstOccurrenceOf (" ", false, false);
+            if (message.startsWith ("on "))
+                sounding.add (note);
+            else
+                sounding.removeString (note);
+        }
+        EXPECT_TRUE (sounding.isEmpty()) << "still sounding on the device (channel, note): " << sounding.joinIntoString ("; ")
+                                         << "\nsent:\n" << sent.joinIntoString ("\n");
     }
-    EXPECT_TRUE (sounding.isEmpty()) << "still sounding on the device (channel, note): " << sounding.joinIntoString ("; ")
-                                     << "\nsent:\n" << sent.joinIntoString ("\n");
 }
