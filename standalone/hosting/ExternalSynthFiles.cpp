@@ -20,29 +20,50 @@ namespace ExternalSynthFiles
         return RegularFiles::kindOf (knownPluginListFile()) != RegularFiles::Kind::nothing;
     }
 
-    void readKnownPluginList (juce::KnownPluginList& list)
+    bool readKnownPluginList (juce::KnownPluginList& list)
     {
         list.clear();
         list.clearBlacklistedFiles();
 
         juce::MemoryBlock bytes;
         if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
-            return;
+            return false;
 
-        if (auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize())))
-            list.recreateFromXml (*xml);
+        auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+        if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
+            return false;
+
+        list.recreateFromXml (*xml);
+        return true;
     }
 
-    void writeKnownPluginList (const juce::KnownPluginList& list)
+    juce::MemoryBlock knownPluginListText (const juce::KnownPluginList& list)
     {
-        if (auto xml = list.createXml())
-        {
-            juce::XmlElement::TextFormat format;
-            format.customEncoding = "UTF-8";
-            juce::MemoryOutputStream text;
-            xml->writeTo (text, format);
-            RegularFiles::replace (knownPluginListFile(), text.getMemoryBlock());
-        }
+        juce::XmlElement::TextFormat format;
+        format.customEncoding = "UTF-8";
+        juce::MemoryOutputStream text;
+        list.createXml()->writeTo (text, format);
+        return text.getMemoryBlock();
+    }
+
+    juce::MemoryBlock storedKnownPluginListText()
+    {
+        // Read back, not taken as it is: reading reverses the plug-ins' order and drops what JUCE cannot
+        // take, so only the list read back compares with the list in memory.
+        juce::KnownPluginList stored;
+        if (! readKnownPluginList (stored))
+            return {};
+        return knownPluginListText (stored);
+    }
+
+    bool writeKnownPluginListText (const juce::MemoryBlock& text)
+    {
+        return RegularFiles::replace (knownPluginListFile(), text);
+    }
+
+    bool writeKnownPluginList (const juce::KnownPluginList& list)
+    {
+        return writeKnownPluginListText (knownPluginListText (list));
     }
 
     void createDeadMansPedalIfMissing()

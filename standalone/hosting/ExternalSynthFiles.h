@@ -30,12 +30,22 @@ namespace ExternalSynthFiles
     bool knownPluginListIsThere();
 
     /** Replaces `list` (plug-ins and skipped files) with the list file's content. A file that is not a
-        readable list leaves `list` empty. */
-    void readKnownPluginList (juce::KnownPluginList& list);
+        readable list leaves `list` empty (false). */
+    bool readKnownPluginList (juce::KnownPluginList& list);
 
-    /** Writes `list` to the list file as UTF-8 XML, replacing the file whole; writes nothing when
-        something other than a regular file is at its path. */
-    void writeKnownPluginList (const juce::KnownPluginList& list);
+    /** `list` as the list file holds it: UTF-8 XML text. */
+    juce::MemoryBlock knownPluginListText (const juce::KnownPluginList& list);
+
+    /** The list that the list file holds, as knownPluginListText gives it once it is read back (so it
+        compares equal to the text of an unchanged list); empty when the file holds no readable list. */
+    juce::MemoryBlock storedKnownPluginListText();
+
+    /** Replaces the list file whole with `text`; writes nothing (false) when something other than a
+        regular file is at its path. */
+    bool writeKnownPluginListText (const juce::MemoryBlock& text);
+
+    /** Writes `list` to the list file (knownPluginListText, writeKnownPluginListText). */
+    bool writeKnownPluginList (const juce::KnownPluginList& list);
 
     /** Creates the pedal file empty (and its folder) when nothing is at its path. */
     void createDeadMansPedalIfMissing();

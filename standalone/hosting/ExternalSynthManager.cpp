@@ -192,6 +192,13 @@ void ExternalSynthManager::threadComplete (bool)
 
 void ExternalSynthManager::run()
 {
+    // The scanner has already skipped the files its pedal file names (blacklisted them): that change is
+    // kept even when no file is tried. A file that holds no list yet gets one only once a plug-in file has
+    // been tried, so that a scan that tried nothing leaves the next start its first-scan message.
+    listAsStored = ExternalSynthFiles::storedKnownPluginListText();
+    if (! listAsStored.isEmpty())
+        saveKnownPluginList();
+
     if (! formatHasFiles)
         return;
 
@@ -201,14 +208,20 @@ void ExternalSynthManager::run()
         if (! ScanInterruption::fileBegins (scanner->getNextPluginFileThatWillBeScanned()))
             break;
 
-        const bool moreFiles = scanner->scanNextFile (true, pluginBeingScanned);
+        // The scanner names only a file it tries; one that the list holds unchanged is skipped unnamed.
+        juce::String triedPlugin;
+        const bool moreFiles = scanner->scanNextFile (true, triedPlugin);
         ScanInterruption::fileEnds();
 
-        if (pluginBeingScanned.isNotEmpty())
+        if (triedPlugin.isNotEmpty())
+        {
+            pluginBeingScanned = triedPlugin;
             setStatusMessage (pluginBeingScanned);
 
-        // Written after every file, the last one included: a crash in the next file keeps this result.
-        saveKnownPluginList();
+            // Written after every file that changed the list, the last one included: a crash in the
+            // next file keeps this result.
+            saveKnownPluginList();
+        }
 
         if (! moreFiles || threadShouldExit())
             break;
@@ -229,7 +242,13 @@ void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingLoaded)
 
 void ExternalSynthManager::saveKnownPluginList()
 {
-    ExternalSynthFiles::writeKnownPluginList (knownPlugins);
+    // Each write is a synced, atomic replacement; one per start and plug-in was too slow.
+    auto text = ExternalSynthFiles::knownPluginListText (knownPlugins);
+    if (text == listAsStored)
+        return;
+
+    if (ExternalSynthFiles::writeKnownPluginListText (text))
+        listAsStored = std::move (text);
 }
 
 //==============================================================================

@@ -39,10 +39,12 @@ public:
         Shows the first-scan message when no list file exists yet. */
     void scanForPlugins();
 
-    /** Writes knownPlugins to the list file, replacing it whole. */
+    /** Writes knownPlugins to the list file, replacing it whole, unless the file holds that list already
+        (as far as this scan has read or written it). */
     void saveKnownPluginList();
 
-    /** The scan thread: tries every file of the current scanner, writing the list after each one. */
+    /** The scan thread: tries every file of the current scanner, writing the list after each file that
+        changed it (and first when the pedal file changed it). */
     void run() override;
 
     /** The scan thread has ended and the progress window has closed (called by the base's timer). */
@@ -103,6 +105,10 @@ private:
     bool formatHasFiles = false;   // written before the scan thread starts, read by it
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
+
+    // Scan thread: the list file's content as knownPluginListText writes it, or empty when it holds no
+    // readable list; read when the scan of a format begins, and kept up with each write.
+    juce::MemoryBlock listAsStored;
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native
     // peer keeps a display-rate timer running even while hidden, which would wake the program all the time.
