@@ -20,21 +20,28 @@ namespace ExternalSynthFiles
         return RegularFiles::kindOf (knownPluginListFile()) != RegularFiles::Kind::nothing;
     }
 
+    namespace
+    {
+        // The list in `bytes`, into `list`; false (and `list` untouched) when they hold no list.
+        bool parseKnownPluginList (const juce::MemoryBlock& bytes, juce::KnownPluginList& list)
+        {
+            auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+            if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
+                return false;
+
+            list.recreateFromXml (*xml);
+            return true;
+        }
+    }
+
     bool readKnownPluginList (juce::KnownPluginList& list)
     {
         list.clear();
         list.clearBlacklistedFiles();
 
         juce::MemoryBlock bytes;
-        if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
-            return false;
-
-        auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
-        if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
-            return false;
-
-        list.recreateFromXml (*xml);
-        return true;
+        return RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes)
+            && parseKnownPluginList (bytes, list);
     }
 
     juce::MemoryBlock knownPluginListText (const juce::KnownPluginList& list)
@@ -46,14 +53,23 @@ namespace ExternalSynthFiles
         return text.getMemoryBlock();
     }
 
-    juce::MemoryBlock storedKnownPluginListText()
+    StoredList compareWithKnownPluginListFile (const juce::MemoryBlock& listText)
     {
-        // Read back, not taken as it is: reading reverses the plug-ins' order and drops what JUCE cannot
-        // take, so only the list read back compares with the list in memory.
+        juce::MemoryBlock bytes;
+        if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
+            return StoredList::none;
+
+        // Written from this list: byte for byte.
+        if (bytes == listText)
+            return StoredList::same;
+
+        // Read into this list: JUCE's reader reverses the plug-ins' order and drops what it cannot take,
+        // so only the list read back compares.
         juce::KnownPluginList stored;
-        if (! readKnownPluginList (stored))
-            return {};
-        return knownPluginListText (stored);
+        if (! parseKnownPluginList (bytes, stored))
+            return StoredList::none;
+
+        return knownPluginListText (stored) == listText ? StoredList::same : StoredList::other;
     }
 
     bool writeKnownPluginListText (const juce::MemoryBlock& text)

@@ -192,12 +192,19 @@ void ExternalSynthManager::threadComplete (bool)
 
 void ExternalSynthManager::run()
 {
-    // The scanner has already skipped the files its pedal file names (blacklisted them): that change is
-    // kept even when no file is tried. A file that holds no list yet gets one only once a plug-in file has
-    // been tried, so that a scan that tried nothing leaves the next start its first-scan message.
-    listAsStored = ExternalSynthFiles::storedKnownPluginListText();
-    if (! listAsStored.isEmpty())
-        saveKnownPluginList();
+    // What the list file holds now. The scanner has already blacklisted the files its pedal file names:
+    // that change is written even when no file is tried. A file that holds no list gets one only once a
+    // plug-in file has been tried, so that a scan that tried nothing leaves the first-scan message to the
+    // next start.
+    listAsStored.reset();
+    auto text = ExternalSynthFiles::knownPluginListText (knownPlugins);
+
+    switch (ExternalSynthFiles::compareWithKnownPluginListFile (text))
+    {
+        case ExternalSynthFiles::StoredList::same:  listAsStored = std::move (text); break;
+        case ExternalSynthFiles::StoredList::other: saveKnownPluginList(); break;
+        case ExternalSynthFiles::StoredList::none:  break;
+    }
 
     if (! formatHasFiles)
         return;

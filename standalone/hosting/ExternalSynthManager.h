@@ -106,8 +106,8 @@ private:
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
 
-    // Scan thread: the list file's content as knownPluginListText writes it, or empty when it holds no
-    // readable list; read when the scan of a format begins, and kept up with each write.
+    // Scan thread: the text of the list that the list file holds, as knownPluginListText gives it; empty
+    // while the file holds no list. Checked when the scan of a format begins, and kept up with each write.
     juce::MemoryBlock listAsStored;
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native

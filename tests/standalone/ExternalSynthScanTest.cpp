@@ -2,6 +2,7 @@
 // message and unreadable list files.
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
+#include "FileWriteCounter.h"
 #include "SpecialFiles.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
@@ -20,6 +21,16 @@ bool listHolds (const juce::KnownPluginList& list, const juce::String& name)
         if (d.name == name)
             return true;
     return false;
+}
+
+const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
+
+// The list as the next start reads it from the list file.
+void readStoredList (juce::KnownPluginList& list)
+{
+    auto xml = juce::parseXML (ExternalSynthFiles::knownPluginListFile());
+    ASSERT_NE (xml, nullptr) << "tovra.ext holds no readable list";
+    list.recreateFromXml (*xml);
 }
 
 // True when a format's default folders outside HOME hold plug-ins on this machine.
@@ -109,6 +120,93 @@ TEST_F (ExternalSynthScan, NoPluginsWritesNoListButCreatesThePedal)
     EXPECT_FALSE (ExternalSynthFiles::knownPluginListFile().exists());
     EXPECT_TRUE (ExternalSynthFiles::deadMansPedalFile().existsAsFile());
     EXPECT_EQ (manager.knownPlugins.getNumTypes(), 0);
+}
+
+// Every start scans the plug-in folders again. The list file is replaced (a synced write) only when that
+// scan changed the list, once per file that changed it, so that a crash in a later file keeps the result.
+TEST_F (ExternalSynthScan, AStartWritesTheListOncePerChangeItsScanMadeAndNotAtAllWithoutOne)
+{
+    if (! karsFile.existsAsFile())
+        GTEST_SKIP() << "dpf-plugins-vst is not installed";
+
+    const juce::StringArray listed { "KarsA", "KarsB", "KarsC" };
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& vstFolder)> change;
+        int writes;
+        std::function<void (const juce::File& vstFolder, const juce::KnownPluginList& stored)> check;
+    };
+    const Case cases[] = {
+        { "nothing changed", [] (const juce::File&) {}, 0, nullptr },
+        { "a new plug-in file",
+          [] (const juce::File& vst) { karsFile.copyFileTo (vst.getChildFile ("KarsNew-vst.so")); }, 1,
+          [] (const juce::File& vst, const juce::KnownPluginList& stored) {
+              EXPECT_EQ (stored.getNumTypes(), 4);
+              EXPECT_NE (stored.getTypeForFile (vst.getChildFile ("KarsNew-vst.so").getFullPathName()), nullptr);
+          } },
+        { "a listed plug-in file changed",
+          [] (const juce::File& vst) {
+              vst.getChildFile ("KarsB-vst.so").setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1));
+          }, 1,
+          [] (const juce::File& vst, const juce::KnownPluginList& stored) {
+              const auto file = vst.getChildFile ("KarsB-vst.so");
+              auto description = stored.getTypeForFile (file.getFullPathName());
+              ASSERT_NE (description, nullptr);
+              EXPECT_EQ (description->lastFileModTime, file.getLastModificationTime());
+          } },
+        { "a new file that yields no plug-in (tried at every start)",
+          [] (const juce::File& vst) { vst.getChildFile ("Broken-vst.so").replaceWithText ("this is not a plug-in"); }, 0,
+          nullptr },
+        { "the pedal file names a plug-in that crashed a scan and is gone since",
+          [] (const juce::File& vst) {
+              ExternalSynthFiles::deadMansPedalFile().replaceWithText (vst.getChildFile ("Crashed-vst.so").getFullPathName());
+          }, 1,
+          [] (const juce::File& vst, const juce::KnownPluginList& stored) {
+              EXPECT_EQ (stored.getNumTypes(), 3);
+              EXPECT_EQ (stored.getBlacklistedFiles(), juce::StringArray (vst.getChildFile ("Crashed-vst.so").getFullPathName()));
+          } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TemporaryHome rowHome;
+        for (auto& name : listed)
+            ASSERT_TRUE (karsFile.copyFileTo (rowHome.vstFolder().getChildFile (name + "-vst.so")));
+        ASSERT_TRUE (ExternalSynthFiles::presetFolder().createDirectory());
+        FileWriteCounter writes (ExternalSynthFiles::knownPluginListFile());
+
+        {
+            ExternalSynthManager first (host);   // the first start: each new file is one write
+            first.scanForPlugins();
+        }
+        EXPECT_EQ (writes.count(), listed.size());
+        {
+            juce::KnownPluginList stored;
+            ASSERT_NO_FATAL_FAILURE (readStoredList (stored));
+            ASSERT_EQ (stored.getNumTypes(), listed.size());
+        }
+
+        c.change (rowHome.vstFolder());
+        writes.reset();
+        const auto before = snapshotOf (ExternalSynthFiles::knownPluginListFile());
+
+        ExternalSynthManager next (host);   // the next start
+        next.scanForPlugins();
+
+        EXPECT_EQ (writes.count(), c.writes);
+        if (c.writes == 0)
+        {
+            EXPECT_TRUE (snapshotOf (ExternalSynthFiles::knownPluginListFile()) == before) << "tovra.ext was replaced";
+        }
+        if (c.check)
+        {
+            juce::KnownPluginList stored;
+            ASSERT_NO_FATAL_FAILURE (readStoredList (stored));
+            c.check (rowHome.vstFolder(), stored);
+        }
+    }
 }
 
 TEST_F (ExternalSynthScan, UnreadableListFileStartsEmptyAndIsRewritten)
