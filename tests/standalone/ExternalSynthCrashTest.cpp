@@ -1,6 +1,7 @@
 // A plug-in that crashes the scan: what was found before survives, and the next scan skips it. And a scan
 // whose message loop is stopped under it ends its process instead of waiting for good.
 #include "ExternalSynthFiles.h"
+#include "FileWriteCounter.h"
 #include "RunningProgram.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
@@ -69,6 +70,59 @@ TEST (ExternalSynthCrash, APluginWhoseSecondTryCrashesIsSkippedAfterwards)
     auto next = runScanProbe();
     ASSERT_TRUE (next.contains ("SCAN COMPLETE")) << next.joinIntoString ("\n");
     EXPECT_TRUE (next.contains ("BLACKLISTED " + crasher.getFullPathName())) << next.joinIntoString ("\n");
+}
+
+// A start whose scan adds plug-ins and then crashes in a later file of the same format: the list file was
+// written once for each added file, so they all survive, and not for the files it already held unchanged.
+// The restart writes the crasher's blacklisting once; the start after that writes nothing.
+TEST (ExternalSynthCrash, FilesAddedBeforeACrashAreKeptAndOnlyTheyWereWritten)
+{
+    const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
+    if (! karsFile.existsAsFile())
+        GTEST_SKIP() << "dpf-plugins-vst is not installed";
+
+    TemporaryHome home;
+    for (auto* name : { "KarsA-vst.so", "KarsB-vst.so" })
+        ASSERT_TRUE (karsFile.copyFileTo (home.vstFolder().getChildFile (name)));
+    auto first = runScanProbe();
+    ASSERT_TRUE (first.contains ("SCAN COMPLETE")) << first.joinIntoString ("\n");
+
+    // The scan takes VST_PATH's folders from the last to the first: the new files, the listed ones, and
+    // then the crasher.
+    const auto newFolder = home.path().getChildFile ("vst-new");
+    const auto crashFolder = home.path().getChildFile ("vst-crash");
+    const juce::StringArray newFiles { newFolder.getChildFile ("KarsNew1-vst.so").getFullPathName(),
+                                       newFolder.getChildFile ("KarsNew2-vst.so").getFullPathName() };
+    ASSERT_TRUE (newFolder.createDirectory());
+    for (auto& file : newFiles)
+        ASSERT_TRUE (karsFile.copyFileTo (juce::File (file)));
+    const auto crasher = installFixture (vst2Fixture ("TovraCrashingPlugin"), crashFolder);
+    ::setenv ("VST_PATH", (crashFolder.getFullPathName() + ":" + home.vstFolder().getFullPathName() + ":"
+                           + newFolder.getFullPathName()).toRawUTF8(), 1);
+
+    FileWriteCounter writes (ExternalSynthFiles::knownPluginListFile());
+    auto crashed = runScanProbe();
+    ASSERT_FALSE (crashed.contains ("SCAN COMPLETE")) << "the fixture was meant to crash the scan";
+    EXPECT_EQ (writes.count(), newFiles.size());
+    {
+        juce::KnownPluginList stored;
+        ASSERT_TRUE (readListFile (ExternalSynthFiles::knownPluginListFile(), stored));
+        EXPECT_EQ (stored.getNumTypes(), 4);
+        for (auto& file : newFiles)
+            EXPECT_NE (stored.getTypeForFile (file), nullptr) << file;
+    }
+
+    writes.reset();
+    auto restarted = runScanProbe();
+    ASSERT_TRUE (restarted.contains ("SCAN COMPLETE")) << restarted.joinIntoString ("\n");
+    EXPECT_TRUE (restarted.contains ("BLACKLISTED " + crasher.getFullPathName())) << restarted.joinIntoString ("\n");
+    EXPECT_EQ (writes.count(), 1);
+
+    writes.reset();
+    auto again = runScanProbe();
+    ASSERT_TRUE (again.contains ("SCAN COMPLETE")) << again.joinIntoString ("\n");
+    EXPECT_EQ (again.size(), restarted.size());
+    EXPECT_EQ (writes.count(), 0);
 }
 
 // JUCE stops the message loop itself when the connection to the X server breaks. A scan under a stopped

@@ -25,14 +25,6 @@ bool listHolds (const juce::KnownPluginList& list, const juce::String& name)
 
 const juce::File karsFile ("/usr/lib/vst/Kars-vst.so");
 
-// The list as the next start reads it from the list file.
-void readStoredList (juce::KnownPluginList& list)
-{
-    auto xml = juce::parseXML (ExternalSynthFiles::knownPluginListFile());
-    ASSERT_NE (xml, nullptr) << "tovra.ext holds no readable list";
-    list.recreateFromXml (*xml);
-}
-
 // True when a format's default folders outside HOME hold plug-ins on this machine.
 bool systemFoldersHoldPlugins (ExternalSynthManager& manager)
 {
@@ -184,7 +176,7 @@ TEST_F (ExternalSynthScan, AStartWritesTheListOncePerChangeItsScanMadeAndNotAtAl
         EXPECT_EQ (writes.count(), listed.size());
         {
             juce::KnownPluginList stored;
-            ASSERT_NO_FATAL_FAILURE (readStoredList (stored));
+            ASSERT_TRUE (readListFile (ExternalSynthFiles::knownPluginListFile(), stored));
             ASSERT_EQ (stored.getNumTypes(), listed.size());
         }
 
@@ -203,7 +195,7 @@ TEST_F (ExternalSynthScan, AStartWritesTheListOncePerChangeItsScanMadeAndNotAtAl
         if (c.check)
         {
             juce::KnownPluginList stored;
-            ASSERT_NO_FATAL_FAILURE (readStoredList (stored));
+            ASSERT_TRUE (readListFile (ExternalSynthFiles::knownPluginListFile(), stored));
             c.check (rowHome.vstFolder(), stored);
         }
     }

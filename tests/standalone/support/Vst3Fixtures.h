@@ -1,6 +1,6 @@
 #pragma once
-// The test plug-ins built beside the tests (VST 3 bundles, VST 2 files), and finding an entry in a
-// scanned list.
+// The test plug-ins built beside the tests (VST 3 bundles, VST 2 files), finding an entry in a scanned
+// list, and reading a list file.
 // TOVRA_FIXTURE_DIR is set by the test program's build.
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,5 +24,14 @@ inline int indexOf (const juce::KnownPluginList& list, const juce::String& name)
         if (types[i].name == name)
             return i;
     return -1;
+}
+// The list that `file` holds, read as a start reads it; false when it holds no whole list.
+inline bool readListFile (const juce::File& file, juce::KnownPluginList& list)
+{
+    auto xml = juce::parseXML (file);
+    if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
+        return false;
+    list.recreateFromXml (*xml);
+    return true;
 }
 }  // namespace tovra_test
