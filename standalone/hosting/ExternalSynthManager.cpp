@@ -192,10 +192,12 @@ void ExternalSynthManager::threadComplete (bool)
 
 void ExternalSynthManager::run()
 {
-    // What the list file holds now. The scanner has already blacklisted the files its pedal file names:
-    // that change is written even when no file is tried. A file that holds no list gets one only once a
-    // plug-in file has been tried, so that a scan that tried nothing leaves the first-scan message to the
-    // next start.
+    if (! formatHasFiles)
+        return;
+
+    // The scanner has already blacklisted the files its pedal file names: that change is written even
+    // when no file is tried. A file that holds no list gets one only once a plug-in file has been tried,
+    // so that a scan that tried nothing leaves the first-scan message to the next start.
     listAsStored.reset();
     auto text = ExternalSynthFiles::knownPluginListText (knownPlugins);
 
@@ -205,9 +207,6 @@ void ExternalSynthManager::run()
         case ExternalSynthFiles::StoredList::other: saveKnownPluginList(); break;
         case ExternalSynthFiles::StoredList::none:  break;
     }
-
-    if (! formatHasFiles)
-        return;
 
     for (;;)
     {
@@ -249,7 +248,8 @@ void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingLoaded)
 
 void ExternalSynthManager::saveKnownPluginList()
 {
-    // Each write is a synced, atomic replacement; one per start and plug-in was too slow.
+    // Each write is synced and renamed into place, slow on a disk; a start with nothing new must not pay
+    // that once per plug-in.
     auto text = ExternalSynthFiles::knownPluginListText (knownPlugins);
     if (text == listAsStored)
         return;
