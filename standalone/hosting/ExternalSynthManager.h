@@ -106,8 +106,9 @@ private:
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
 
-    // Scan thread: the text of the list that the list file holds, as knownPluginListText gives it; empty
-    // while the file holds no list. Checked when the scan of a format begins, and kept up with each write.
+    // Scan thread (and a quick exit's, while the scan is held): the text of the list that the list file
+    // holds, as knownPluginListText gives it; empty while the file holds no list. Checked when the scan of
+    // a format begins, and kept up with each write.
     juce::MemoryBlock listAsStored;
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native
