@@ -31,7 +31,7 @@ struct Case
 };
 
 const char* const karsFile = "/usr/lib/vst/Kars-vst.so";
-constexpr int karsCopies = 100;
+constexpr int karsCopies = 300;   // as many as make the scan last a few seconds
 
 constexpr int editorWidth = 630, editorHeight = 390;
 
@@ -98,13 +98,25 @@ protected:
         ASSERT_TRUE (waitFor ([&] { return (menu = tovra_test::findViewableWindow ("menu")).has_value(); }, 5s))
             << "the box did not open its menu";
         std::this_thread::sleep_for (300ms);   // a menu takes no click at once
-        tovra_test::clickAt (menu->x + menu->width / 2, menu->y + menu->height * 3 / 4);   // the second of two items
+
+        clickUntilGone (*menu, menu->width / 2, menu->height * 3 / 4);   // the second of its two items
 
         std::optional<tovra_test::WindowArea> message;
         ASSERT_TRUE (waitFor ([&] { return (message = tovra_test::findViewableWindow ("Scanning plugins for the first time")).has_value(); }, 5s))
             << "no first-scan message";
         std::this_thread::sleep_for (300ms);
-        tovra_test::clickAt (message->x + message->width / 2, message->y + message->height - 25);   // OK
+        clickUntilGone (*message, message->width / 2, message->height - 25);   // OK
+    }
+
+    // Clicks at a point of `window` until it has gone. On a busy machine a menu or a message box now and
+    // then misses a click; a user whose click did nothing clicks again.
+    static void clickUntilGone (const tovra_test::WindowArea& window, int x, int y)
+    {
+        for (int attempt = 0; attempt < 3 && tovra_test::topLevelWindowIsViewable (window.title); ++attempt)
+        {
+            tovra_test::clickAt (window.x + x, window.y + y);
+            waitFor ([&] { return ! tovra_test::topLevelWindowIsViewable (window.title); }, 2s);
+        }
     }
 
     void makeRequest (tovra_test::RunningProgram& program, Request request)

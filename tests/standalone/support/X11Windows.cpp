@@ -74,7 +74,7 @@ void collectViewable (Display* display, Window window, int depth, std::vector<Wi
         XFree (children);
 }
 
-void pause() { std::this_thread::sleep_for (std::chrono::milliseconds (30)); }
+void pause (int ms) { std::this_thread::sleep_for (std::chrono::milliseconds (ms)); }
 }
 
 std::vector<WindowArea> viewableTopLevelWindows()
@@ -110,12 +110,14 @@ bool clickAt (int screenX, int screenY)
 {
     return withDisplay ([&] (Display* display)
     {
+        // The pointer rests on the target first, as a hand's does: a menu, say, highlights the item under
+        // the pointer from a timer, and takes a click only on the highlighted item.
         XTestFakeMotionEvent (display, -1, screenX, screenY, CurrentTime);
         XFlush (display);
-        pause();
+        pause (200);
         XTestFakeButtonEvent (display, 1, True, CurrentTime);
         XFlush (display);
-        pause();
+        pause (100);
         XTestFakeButtonEvent (display, 1, False, CurrentTime);
         XFlush (display);
     });
