@@ -79,7 +79,7 @@ TEST_F (StandaloneEnvironment, QuitsOnSigtermSigintAndSighupAsOnItsCloseButtonWi
 
         tovra_test::RunningProgram program (TOVRA_STANDALONE_PROGRAM, options);
         ASSERT_TRUE (program.started());
-        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s)) << "no main window";
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId()); }, 30s)) << "no main window";
         EXPECT_EQ (program.quit (20s, signal), 0) << "not a clean quit";
 
         // Nothing of the program's is left half written.
@@ -112,7 +112,7 @@ TEST_F (StandaloneEnvironment, AHangUpItWasStartedToIgnoreLeavesItRunning)
     tovra_test::RunningProgram program (TOVRA_STANDALONE_PROGRAM, options);
     std::signal (SIGHUP, previous);
     ASSERT_TRUE (program.started());
-    ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s)) << "no main window";
+    ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId()); }, 30s)) << "no main window";
 
     program.signal (SIGHUP);
     EXPECT_EQ (program.waitForExit (1s), -1) << "a hang-up ended it";

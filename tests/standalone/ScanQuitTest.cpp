@@ -165,7 +165,7 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
         marker ("TovraHangingPlugin").deleteFile();
         tovra_test::RunningProgram next (TOVRA_STANDALONE_PROGRAM, options);
         ASSERT_TRUE (next.started());
-        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", next.processId()); }, 30s))
             << "no main window on the third start";
         EXPECT_FALSE (marker ("TovraHangingPlugin").existsAsFile()) << "the hanging plug-in was loaded a third time";
 
@@ -198,7 +198,7 @@ TEST_F (ScanQuit, AHealthyPluginTooSlowForTheQuitIsTriedAgainAndListed)
 
         tovra_test::RunningProgram next (TOVRA_STANDALONE_PROGRAM, options);
         ASSERT_TRUE (next.started());
-        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", next.processId()); }, 30s))
             << "no main window on the next start";
 
         juce::KnownPluginList list;

@@ -83,28 +83,32 @@ protected:
     }
 
     // From the main window: SYNTH tab, the external box, "Scan for plugins", OK on the first-scan message.
-    void startScanFromTheSynthTab()
+    void startScanFromTheSynthTab (long program)
     {
-        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 30s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program); }, 30s))
             << "no main window";
         std::this_thread::sleep_for (500ms);   // drawn, and taking input
-        const EditorOnScreen editor (*tovra_test::findViewableWindow ("Tovra Kelm"));
+        const EditorOnScreen editor (*tovra_test::findViewableWindow ("Tovra Kelm", program));
 
         editor.click (248 + 44, 16 + 32);              // the SYNTH tab
         std::this_thread::sleep_for (300ms);
         editor.click (24 + 8 + 92, 96 + 224 + 12);     // its external box, in the panel at (24, 96)
 
         std::optional<tovra_test::WindowArea> menu;
-        ASSERT_TRUE (waitFor ([&] { return (menu = tovra_test::findViewableWindow ("menu")).has_value(); }, 5s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("menu", program); }, 5s))
             << "the box did not open its menu";
-        std::this_thread::sleep_for (300ms);   // a menu takes no click at once
+        std::this_thread::sleep_for (300ms);   // a menu takes no click at once, and may still be placed
+        menu = tovra_test::findViewableWindow ("menu", program);
+        ASSERT_TRUE (menu.has_value()) << "the menu closed by itself";
 
         clickUntilGone (*menu, menu->width / 2, menu->height * 3 / 4);   // the second of its two items
 
         std::optional<tovra_test::WindowArea> message;
-        ASSERT_TRUE (waitFor ([&] { return (message = tovra_test::findViewableWindow ("Scanning plugins for the first time")).has_value(); }, 5s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Scanning plugins for the first time", program); }, 5s))
             << "no first-scan message";
         std::this_thread::sleep_for (300ms);
+        message = tovra_test::findViewableWindow ("Scanning plugins for the first time", program);
+        ASSERT_TRUE (message.has_value()) << "the first-scan message closed by itself";
         clickUntilGone (*message, message->width / 2, message->height - 25);   // OK
     }
 
@@ -112,10 +116,10 @@ protected:
     // then misses a click; a user whose click did nothing clicks again.
     static void clickUntilGone (const tovra_test::WindowArea& window, int x, int y)
     {
-        for (int attempt = 0; attempt < 3 && tovra_test::topLevelWindowIsViewable (window.title); ++attempt)
+        for (int attempt = 0; attempt < 3 && tovra_test::topLevelWindowIsViewable (window.title, window.processId); ++attempt)
         {
             tovra_test::clickAt (window.x + x, window.y + y);
-            waitFor ([&] { return ! tovra_test::topLevelWindowIsViewable (window.title); }, 2s);
+            waitFor ([&] { return ! tovra_test::topLevelWindowIsViewable (window.title, window.processId); }, 2s);
         }
     }
 
@@ -125,7 +129,7 @@ protected:
         {
             case Request::sigterm:     program.signal (SIGTERM); break;
             case Request::sigint:      program.signal (SIGINT); break;
-            case Request::closeWindow: ASSERT_TRUE (tovra_test::askWindowToClose ("Tovra Kelm")); break;
+            case Request::closeWindow: ASSERT_TRUE (tovra_test::askWindowToClose ("Tovra Kelm", program.processId())); break;
         }
     }
 
@@ -155,15 +159,16 @@ TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryP
 
     {
         auto program = start();
+        const auto id = program->processId();
         if (scan == ScanStart::synthTab)
-            startScanFromTheSynthTab();
+            startScanFromTheSynthTab (id);
         if (HasFatalFailure())
             return;
 
-        ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Scanning plugin:"); }, 30s))
+        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Scanning plugin:", id); }, 30s))
             << "the scan did not start";
         std::this_thread::sleep_for (300ms);
-        ASSERT_TRUE (tovra_test::topLevelWindowIsViewable ("Scanning plugin:")) << "the scan was over too soon";
+        ASSERT_TRUE (tovra_test::topLevelWindowIsViewable ("Scanning plugin:", id)) << "the scan was over too soon";
 
         makeRequest (*program, request);
         EXPECT_EQ (program->waitForExit (2s), 0) << "did not end cleanly within 2 s of the request";
@@ -177,7 +182,7 @@ TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryP
 
     // The next start scans the rest and shows its window.
     auto next = start();
-    ASSERT_TRUE (waitFor ([] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm"); }, 60s))
+    ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", next->processId()); }, 60s))
         << "no main window on the next start";
     juce::KnownPluginList list;
     readList (list);

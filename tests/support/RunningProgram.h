@@ -89,6 +89,9 @@ public:
 
     bool started() const { return pid > 0; }
 
+    // The program's process id while it runs (and has not been waited for), else -1.
+    long processId() const { return pid; }
+
     bool stillRunning() { return pid > 0 && waitpid (pid, &status, WNOHANG) == 0; }
 
     // Waits for the program to end by itself; returns its exit code (128 + the signal that ended it), or

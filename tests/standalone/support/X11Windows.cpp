@@ -43,6 +43,22 @@ std::string titleOf (Display* display, Window window)
     return title;
 }
 
+long processIdOf (Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long processId = 0;
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False,
+                            XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+        && data != nullptr && format == 32 && count == 1)
+        processId = (long) *reinterpret_cast<unsigned long*> (data);
+    if (data != nullptr)
+        XFree (data);
+    return processId;
+}
+
 void collectViewable (Display* display, Window window, int depth, std::vector<WindowArea>& found)
 {
     Window root, parent, *children = nullptr;
@@ -60,6 +76,7 @@ void collectViewable (Display* display, Window window, int depth, std::vector<Wi
         WindowArea area;
         area.id = children[i];
         area.title = titleOf (display, children[i]);
+        area.processId = processIdOf (display, children[i]);
         Window unused;
         XTranslateCoordinates (display, children[i], root, 0, 0, &area.x, &area.y, &unused);
         area.width = attributes.width;
@@ -84,17 +101,17 @@ std::vector<WindowArea> viewableTopLevelWindows()
     return found;
 }
 
-std::optional<WindowArea> findViewableWindow (const std::string& title)
+std::optional<WindowArea> findViewableWindow (const std::string& title, long processId)
 {
     for (auto& window : viewableTopLevelWindows())
-        if (window.title == title)
+        if (window.title == title && (processId == 0 || window.processId == processId))
             return window;
     return std::nullopt;
 }
 
-bool topLevelWindowIsViewable (const std::string& title)
+bool topLevelWindowIsViewable (const std::string& title, long processId)
 {
-    return findViewableWindow (title).has_value();
+    return findViewableWindow (title, processId).has_value();
 }
 
 bool movePointerTo (int screenX, int screenY)
@@ -123,9 +140,9 @@ bool clickAt (int screenX, int screenY)
     });
 }
 
-bool askWindowToClose (const std::string& title)
+bool askWindowToClose (const std::string& title, long processId)
 {
-    const auto window = findViewableWindow (title);
+    const auto window = findViewableWindow (title, processId);
     if (! window.has_value())
         return false;
 

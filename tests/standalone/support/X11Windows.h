@@ -12,19 +12,22 @@ struct WindowArea
 {
     unsigned long id = 0;
     std::string title;
+    long processId = 0;         // of the program that made it, as it says (_NET_WM_PID); 0 when it does not
     int x = 0, y = 0;           // top-left corner on the screen
     int width = 0, height = 0;
 };
 
-/** True when the X display ($DISPLAY) shows a top-level window titled `title` (mapped and viewable).
-    Looks at the children of the root window and one level below (window-manager frames). */
-bool topLevelWindowIsViewable (const std::string& title);
+/** True when the X display ($DISPLAY) shows a top-level window titled `title` (mapped and viewable), of
+    the process `processId` when that is not 0. Looks at the children of the root window and one level
+    below (window-manager frames). A program that has just ended may still have windows on the display
+    for a moment: a test that starts another names the one it means. */
+bool topLevelWindowIsViewable (const std::string& title, long processId = 0);
 
 /** The viewable top-level windows (children of the root window and one level below), bottom to top. */
 std::vector<WindowArea> viewableTopLevelWindows();
 
-/** The viewable top-level window titled `title`, if any. */
-std::optional<WindowArea> findViewableWindow (const std::string& title);
+/** The viewable top-level window titled `title` (of the process `processId` when that is not 0), if any. */
+std::optional<WindowArea> findViewableWindow (const std::string& title, long processId = 0);
 
 /** Moves the pointer to a point of the screen and clicks the left button there. */
 bool clickAt (int screenX, int screenY);
@@ -32,6 +35,7 @@ bool clickAt (int screenX, int screenY);
 /** Moves the pointer to a point of the screen. */
 bool movePointerTo (int screenX, int screenY);
 
-/** Asks the window titled `title` to close, as a window manager's close button does (WM_DELETE_WINDOW). */
-bool askWindowToClose (const std::string& title);
+/** Asks the window titled `title` (of the process `processId` when that is not 0) to close, as a window
+    manager's close button does (WM_DELETE_WINDOW). */
+bool askWindowToClose (const std::string& title, long processId = 0);
 }
