@@ -1,90 +1,145 @@
-// The desktop's link opener: what it tells the panel about each kind of desktop, with a stand-in for the
+// The desktop's link opener: what it tells the panel about each kind of desktop, and that the opener it
+// starts runs apart from the program and leaves nothing behind for it to collect, with a stand-in for the
 // desktop's opener (or none at all) on a PATH the test chooses, whatever this machine has installed.
+#include "FakeDesktopOpener.h"
 #include "LinkOpener.h"
 
 #include "UiTestSupport.h"
 
-#include <cstdlib>
-#include <optional>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace juce;
 
 namespace
 {
-// A folder put alone in front of (or in place of) the PATH while it lives.
-class OpenerFolder
+struct Desktop
 {
-public:
-    explicit OpenerFolder (bool keepTheRestOfThePath)
-    {
-        folder.createDirectory();
-        const auto path = folder.getFullPathName() + (keepTheRestOfThePath ? ":" + oldPath : String());
-        ::setenv ("PATH", path.toRawUTF8(), 1);
-    }
-
-    ~OpenerFolder()
-    {
-        ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    // An "xdg-open" made of the given shell lines.
-    void addOpener (const String& lines)
-    {
-        const auto opener = folder.getChildFile ("xdg-open");
-        ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n" + lines + "\n", false, false, "\n"));
-        ASSERT_TRUE (opener.setExecutePermission (true));
-    }
-
-private:
-    const String oldPath { std::getenv ("PATH") };
-    const File folder = File::createTempFile ("tovra-opener");
+    const char* name;
+    const char* opener;   // the shell lines of its xdg-open; null: none on the PATH
+    bool opened;
+    bool staysRunning;    // still running when the link opener gives up waiting
 };
+
+const Desktop desktops[] = {
+    { "an opener that takes the link",                 "exit 0",        true,  false },
+    { "an opener with no program for mailto: links",   "exit 3",        false, false },
+    { "an opener whose action failed",                 "exit 4",        false, false },
+    { "an opener that stays with the mail program",    "exec sleep 5",  true,  true },
+    { "no opener at all",                              nullptr,         false, false },
+};
+
+// Generous: the stand-in openers must be done long before it on a busy machine.
+const auto patience = RelativeTime::seconds (2);
+const URL contactLink ("mailto:contact@tovra-kelm.example?subject=Tovra");
+
+std::unique_ptr<FakeDesktopOpener> fakeFor (const Desktop& desktop)
+{
+    using Rest = FakeDesktopOpener::RestOfPath;
+    auto fake = std::make_unique<FakeDesktopOpener> (desktop.opener != nullptr ? Rest::kept : Rest::dropped);
+    if (desktop.opener != nullptr)
+    {
+        EXPECT_TRUE (fake->install (desktop.opener));
+    }
+    return fake;
+}
+
+void dispatchUntil (const std::function<bool()>& done)
+{
+    const auto end = Time::getMillisecondCounter() + 10000;
+    while (! done() && Time::getMillisecondCounter() < end)
+        MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
 } // namespace
 
 using LinkOpenerTest = UiTest;
 
 TEST_F (LinkOpenerTest, TellsWhetherTheDesktopOpenedTheLink)
 {
-    struct Case { const char* desktop; const char* opener; bool opened; };   // opener null: none on the PATH
-    const Case cases[] = {
-        { "an opener that takes the link",                 "exit 0",        true },
-        { "an opener with no program for mailto: links",   "exit 3",        false },
-        { "an opener whose action failed",                 "exit 4",        false },
-        { "an opener that stays with the mail program",    "exec sleep 3",  true },
-        { "no opener at all",                              nullptr,         false },
-    };
-    for (const auto& c : cases)
+    for (const auto& desktop : desktops)
     {
-        SCOPED_TRACE (c.desktop);
-        OpenerFolder folder (c.opener != nullptr);
-        if (c.opener != nullptr)
-            folder.addOpener (c.opener);
+        SCOPED_TRACE (desktop.name);
+        const auto fake = fakeFor (desktop);
 
-        const auto opener = makeDesktopLinkOpener (RelativeTime::milliseconds (500));
+        const auto opener = makeDesktopLinkOpener (patience);
         std::optional<bool> outcome;
-        opener->open (URL ("mailto:contact@tovra-kelm.example?subject=Tovra"), [&outcome] (bool opened) {
+        opener->open (contactLink, [&outcome] (bool opened) {
             EXPECT_FALSE (outcome.has_value()) << "told twice";
             outcome = opened;
         });
         EXPECT_FALSE (outcome.has_value()) << "told before the opener had run";
 
-        const auto end = Time::getMillisecondCounter() + 10000;
-        while (! outcome.has_value() && Time::getMillisecondCounter() < end)
-            MessageManager::getInstance()->runDispatchLoopUntil (20);
+        dispatchUntil ([&] { return outcome.has_value(); });
         ASSERT_TRUE (outcome.has_value()) << "never told";
-        EXPECT_EQ (*outcome, c.opened);
+        EXPECT_EQ (*outcome, desktop.opened);
 
         MessageManager::getInstance()->runDispatchLoopUntil (300);   // and nothing more afterwards
+        if (const auto start = desktop.staysRunning ? fake->waitForStart() : std::nullopt)
+            ::kill (start->process.pid, SIGTERM);
     }
 }
 
-TEST_F (LinkOpenerTest, AnOpenerGoneBeforeTheAnswerTellsNothing)
+// The mail program the opener starts must outlive a Ctrl+C in the terminal or the terminal closing, and the
+// program (or the host of the plug-in) must not collect ended processes it no longer watches as zombies.
+TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollect)
 {
-    OpenerFolder folder (true);
-    folder.addOpener ("sleep 0.2; exit 3");
-    bool told = false;
-    makeDesktopLinkOpener()->open (URL ("mailto:contact@tovra-kelm.example"), [&told] (bool) { told = true; });
-    MessageManager::getInstance()->runDispatchLoopUntil (600);
-    EXPECT_FALSE (told);
+    // A file of the program's that is not closed on exec: the opener must not get it all the same.
+    const auto ownFile = File::createTempFile ("tovra-own-file");
+    ASSERT_TRUE (ownFile.create());
+    const int ownDescriptor = ::open (ownFile.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (ownDescriptor, 0);
+
+    for (const auto& desktop : desktops)
+    {
+        for (const bool keptUntilTold : { true, false })
+        {
+            SCOPED_TRACE (String (desktop.name) + (keptUntilTold ? ", link opener kept until it told"
+                                                                 : ", link opener destroyed at once"));
+            const auto fake = fakeFor (desktop);
+
+            const auto earlierChildren = processtable::childrenOf (::getpid());
+            auto opener = makeDesktopLinkOpener (patience);
+            std::optional<bool> outcome;
+            opener->open (contactLink, [&outcome] (bool opened) { outcome = opened; });
+            if (keptUntilTold)
+            {
+                dispatchUntil ([&] { return outcome.has_value(); });
+                EXPECT_EQ (outcome, std::optional<bool> (desktop.opened));
+            }
+            opener.reset();
+
+            if (desktop.opener == nullptr)
+                MessageManager::getInstance()->runDispatchLoopUntil (300);   // whatever the try started ends
+            else
+            {
+                const auto start = fake->waitForStart();
+                ASSERT_TRUE (start.has_value()) << "the opener never started";
+                const auto& process = start->process;
+                EXPECT_NE (process.session, ::getsid (0)) << "runs in the program's session";
+                EXPECT_NE (process.group, ::getpgrp()) << "runs in the program's process group";
+                EXPECT_NE (process.parent, ::getpid()) << "is the program's child";
+                EXPECT_EQ (start->standardStreams(), "/dev/null /dev/null /dev/null");
+                for (const auto& [descriptor, file] : start->openFiles)
+                    EXPECT_NE (file, ownFile.getFullPathName()) << "holds the program's file open as " << descriptor;
+
+                if (desktop.staysRunning)
+                {
+                    EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended when the link opener let go";
+                    ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
+                }
+                dispatchUntil ([&] { return processtable::hasEnded (process.pid); });
+                ASSERT_TRUE (processtable::hasEnded (process.pid)) << "the opener never ended";
+            }
+
+            EXPECT_EQ (processtable::zombieChildren (::getpid(), earlierChildren), "") << "ended children left uncollected";
+            if (! keptUntilTold)
+            {
+                EXPECT_FALSE (outcome.has_value()) << "told after the link opener was gone";
+            }
+        }
+    }
+
+    ::close (ownDescriptor);
+    ownFile.deleteFile();
 }
