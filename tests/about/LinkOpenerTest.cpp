@@ -6,8 +6,10 @@
 
 #include "UiTestSupport.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace juce;
@@ -45,6 +47,37 @@ std::unique_ptr<FakeDesktopOpener> fakeFor (const Desktop& desktop)
     return fake;
 }
 
+// What the process may do with SIGCHLD: the plug-in runs in its host's process, and hosts differ.
+enum class ChildSignal { untouched, ignored, collectedByAHandler };
+
+void collectEveryChild (int)
+{
+    const int savedErrno = errno;
+    while (::waitpid (-1, nullptr, WNOHANG) > 0)
+    {
+    }
+    errno = savedErrno;
+}
+
+class ScopedChildSignal
+{
+public:
+    explicit ScopedChildSignal (ChildSignal handling)
+    {
+        struct sigaction action {};
+        action.sa_handler = handling == ChildSignal::ignored               ? SIG_IGN
+                            : handling == ChildSignal::collectedByAHandler ? collectEveryChild
+                                                                           : SIG_DFL;
+        action.sa_flags = SA_RESTART;
+        ::sigaction (SIGCHLD, &action, &previous);
+    }
+
+    ~ScopedChildSignal() { ::sigaction (SIGCHLD, &previous, nullptr); }
+
+private:
+    struct sigaction previous {};
+};
+
 void dispatchUntil (const std::function<bool()>& done)
 {
     const auto end = Time::getMillisecondCounter() + 10000;
@@ -57,31 +90,40 @@ using LinkOpenerTest = UiTest;
 
 TEST_F (LinkOpenerTest, TellsWhetherTheDesktopOpenedTheLink)
 {
-    for (const auto& desktop : desktops)
+    const std::pair<ChildSignal, const char*> handlings[] = {
+        { ChildSignal::untouched, "SIGCHLD untouched" },
+        { ChildSignal::ignored, "SIGCHLD ignored by the host" },
+        { ChildSignal::collectedByAHandler, "every child collected by a SIGCHLD handler of the host" },
+    };
+    for (const auto& [handling, handlingName] : handlings)
     {
-        SCOPED_TRACE (desktop.name);
-        const auto fake = fakeFor (desktop);
+        const ScopedChildSignal childSignal (handling);
+        for (const auto& desktop : desktops)
+        {
+            SCOPED_TRACE (String (desktop.name) + ", " + handlingName);
+            const auto fake = fakeFor (desktop);
 
-        const auto opener = makeDesktopLinkOpener (patience);
-        std::optional<bool> outcome;
-        opener->open (contactLink, [&outcome] (bool opened) {
-            EXPECT_FALSE (outcome.has_value()) << "told twice";
-            outcome = opened;
-        });
-        EXPECT_FALSE (outcome.has_value()) << "told before the opener had run";
+            const auto opener = makeDesktopLinkOpener (patience);
+            std::optional<bool> outcome;
+            opener->open (contactLink, [&outcome] (bool opened) {
+                EXPECT_FALSE (outcome.has_value()) << "told twice";
+                outcome = opened;
+            });
+            EXPECT_FALSE (outcome.has_value()) << "told before the opener had run";
 
-        dispatchUntil ([&] { return outcome.has_value(); });
-        ASSERT_TRUE (outcome.has_value()) << "never told";
-        EXPECT_EQ (*outcome, desktop.opened);
+            dispatchUntil ([&] { return outcome.has_value(); });
+            ASSERT_TRUE (outcome.has_value()) << "never told";
+            EXPECT_EQ (*outcome, desktop.opened);
 
-        MessageManager::getInstance()->runDispatchLoopUntil (300);   // and nothing more afterwards
-        if (const auto start = desktop.staysRunning ? fake->waitForStart() : std::nullopt)
-            ::kill (start->process.pid, SIGTERM);
+            MessageManager::getInstance()->runDispatchLoopUntil (300);   // and nothing more afterwards
+            if (const auto start = desktop.staysRunning ? fake->waitForStart() : std::nullopt)
+                ::kill (start->process.pid, SIGTERM);
+        }
     }
 }
 
-// The mail program the opener starts must outlive a Ctrl+C in the terminal or the terminal closing, and the
-// program (or the host of the plug-in) must not collect ended processes it no longer watches as zombies.
+// The mail program the opener starts must outlive a Ctrl+C in the terminal and the terminal closing; and
+// neither the program nor the plug-in's host may be left with ended children that nobody collects (zombies).
 TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollect)
 {
     // A file of the program's that is not closed on exec: the opener must not get it all the same.
