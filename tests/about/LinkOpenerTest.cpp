@@ -168,6 +168,10 @@ TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollec
                 if (desktop.staysRunning)
                 {
                     EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended when the link opener let go";
+                    // A copy of the program waiting for it would keep a quit host's memory as long as it runs.
+                    const auto waiter = processtable::find (process.parent);
+                    ASSERT_TRUE (waiter.has_value());
+                    EXPECT_NE (waiter->name, processtable::find (::getpid())->name) << "waited for by a copy of the program";
                     ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
                 }
                 dispatchUntil ([&] { return processtable::hasEnded (process.pid); });

@@ -4,10 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,32 +13,6 @@ extern char** environ;
 
 namespace
 {
-// The file a shell would run for `name`: `name` itself when it holds a slash, else the first executable
-// regular file of that name in the PATH's folders (an empty folder is the current one).
-std::string findProgram (const std::string& name)
-{
-    const auto runnable = [] (const std::string& path) {
-        struct stat info {};
-        return ::stat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && ::access (path.c_str(), X_OK) == 0;
-    };
-    if (name.find ('/') != std::string::npos)
-        return runnable (name) ? name : std::string();
-
-    const char* path = std::getenv ("PATH");
-    const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    for (std::size_t start = 0;;)
-    {
-        const auto end = folders.find (':', start);
-        const auto folder = folders.substr (start, end == std::string::npos ? std::string::npos : end - start);
-        const auto candidate = (folder.empty() ? std::string (".") : folder) + "/" + name;
-        if (runnable (candidate))
-            return candidate;
-        if (end == std::string::npos)
-            return {};
-        start = end + 1;
-    }
-}
-
 // `fd` moved above the standard streams, still closed on exec: the watcher puts /dev/null onto them and
 // must not lose the descriptor that way (a host may run with a standard stream closed). -1 stays -1.
 int aboveStandardStreams (int fd)
@@ -55,14 +27,18 @@ int aboveStandardStreams (int fd)
 // Everything the new processes need, made before the fork: after it they may not allocate or lock.
 struct Launch
 {
-    std::string program;
-    std::vector<char*> arguments;   // ends with null
+    std::vector<char*> arguments;   // of the watcher's shell; ends with null
     int devNull = -1;
     int statusWrite = -1;
     long highestDescriptor = 0;
 };
 
-constexpr int statusDescriptor = STDERR_FILENO + 1;   // where the watcher keeps the pipe's write end
+// The watcher is a shell rather than a copy of this process, which may be a large host that has quit
+// long before the program ends. It runs the program with the pipe closed to it, then writes one byte
+// into the pipe: 0 when the program exited with status 0 (a program not on the PATH exits with 127); when
+// nobody listens any more, that write ends it. The arguments come as "$@", never as text to parse.
+const char* const watcherScript = "if \"$@\" 3>&-; then printf 0 >&3; else printf 1 >&3; fi";
+constexpr int statusDescriptor = 3;   // where the watcher finds the pipe's write end
 
 void closeDescriptorsFrom (int first, long highest)
 {
@@ -71,70 +47,36 @@ void closeDescriptorsFrom (int first, long highest)
             ::close (static_cast<int> (fd));
 }
 
-// Every signal back to its default action but `ignored`, which is ignored; none blocked.
-void resetSignals (int ignored)
+// In the new session: becomes the watcher, with every signal at its default action and none blocked
+// (an ignored SIGCHLD, as a host may have it, would lose the program's status), off the terminal, and
+// holding none of this process's files: only /dev/null and the pipe stay open.
+[[noreturn]] void becomeWatcher (const Launch& launch)
 {
     struct sigaction action {};
+    action.sa_handler = SIG_DFL;
     for (int s = 1; s < NSIG; ++s)
-    {
-        action.sa_handler = s == ignored ? SIG_IGN : SIG_DFL;
         ::sigaction (s, &action, nullptr);
-    }
     sigset_t none;
     ::sigemptyset (&none);
     ::sigprocmask (SIG_SETMASK, &none, nullptr);
-}
 
-// In the new session: starts the program, waits for its end, writes whether it succeeded and ends.
-[[noreturn]] void watch (const Launch& launch)
-{
-    // SIGCHLD at its default: were it ignored, as a host may have it, the program's status would be lost.
-    // SIGPIPE ignored: nobody may be listening any more, and the answer is then simply not written.
-    resetSignals (SIGPIPE);
-
-    // Off the terminal and holding none of this process's files: only /dev/null and the pipe stay open.
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
         ::dup2 (launch.devNull, fd);
     if (launch.statusWrite != statusDescriptor)
         ::dup2 (launch.statusWrite, statusDescriptor);
-    ::fcntl (statusDescriptor, F_SETFD, FD_CLOEXEC);   // the program does not get it
+    ::fcntl (statusDescriptor, F_SETFD, 0);   // kept open through the exec
     closeDescriptorsFrom (statusDescriptor + 1, launch.highestDescriptor);
 
-    const pid_t program = ::_Fork();
-    if (program == 0)
-    {
-        struct sigaction action {};
-        action.sa_handler = SIG_DFL;
-        ::sigaction (SIGPIPE, &action, nullptr);
-        ::execve (launch.program.c_str(), launch.arguments.data(), environ);
-        ::_exit (127);
-    }
-    if (program < 0)
-        ::_exit (1);   // the pipe closes with no answer: failed
-
-    int status = 0;
-    pid_t ended = -1;
-    do
-        ended = ::waitpid (program, &status, 0);
-    while (ended < 0 && errno == EINTR);
-
-    const char succeeded = ended == program && WIFEXITED (status) && WEXITSTATUS (status) == 0;
-    while (::write (statusDescriptor, &succeeded, 1) < 0 && errno == EINTR)
-    {
-    }
-    ::_exit (0);
+    ::execve ("/bin/sh", launch.arguments.data(), environ);
+    ::_exit (127);
 }
 } // namespace
 
 DetachedProgram::DetachedProgram (const std::string& name, const std::vector<std::string>& arguments)
 {
-    Launch launch;
-    launch.program = findProgram (name);
-    if (launch.program.empty())
-        return;
-
-    std::vector<std::string> argumentTexts { name };
+    std::vector<std::string> argumentTexts { "sh", "-c", watcherScript, "sh", name };
     argumentTexts.insert (argumentTexts.end(), arguments.begin(), arguments.end());
+    Launch launch;
     for (auto& text : argumentTexts)
         launch.arguments.push_back (text.data());
     launch.arguments.push_back (nullptr);
@@ -161,7 +103,7 @@ DetachedProgram::DetachedProgram (const std::string& name, const std::vector<std
             // can never take a terminal as its own.
             ::setsid();
             if (::_Fork() == 0)
-                watch (launch);
+                becomeWatcher (launch);
             ::_exit (0);
         }
         ::pthread_sigmask (SIG_SETMASK, &previous, nullptr);
@@ -196,13 +138,13 @@ DetachedProgram::State DetachedProgram::poll()
     if (statusPipe < 0)
         return state;
 
-    char succeeded = 0;
-    const auto got = ::read (statusPipe, &succeeded, 1);
+    char answer = 0;
+    const auto got = ::read (statusPipe, &answer, 1);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return State::running;
 
-    // The end of the pipe with no answer: the watcher could not start the program.
-    state = got == 1 && succeeded == 1 ? State::succeeded : State::failed;
+    // The end of the pipe with no answer: the watcher did not start.
+    state = got == 1 && answer == '0' ? State::succeeded : State::failed;
     ::close (statusPipe);
     statusPipe = -1;
     return state;

@@ -2,8 +2,8 @@
 // A program started apart from this process: in a session of its own and off the terminal (so a Ctrl+C
 // there or the terminal closing does not reach it), with none of this process's files open, and not a
 // child of this process, so nothing is ever left here to collect, whether or not anyone still watches it.
-// A watcher process of its own waits for it and sends back whether it succeeded, through a pipe that poll
-// reads without waiting. The object may go at any time; the program runs on. Linux only.
+// A watcher of its own (a shell) waits for it and sends back whether it succeeded, through a pipe that
+// poll reads without waiting. The object may go at any time; the program runs on. Linux only.
 //
 // Threads: one object is used by one thread at a time; any thread, since between the fork and the start of
 // the program the new processes make only async-signal-safe calls (a host's process has many threads).
