@@ -3,10 +3,11 @@
 // there or the terminal closing does not reach it), with none of this process's files open, and not a
 // child of this process, so nothing is ever left here to collect, whether or not anyone still watches it.
 // A watcher of its own (a shell) waits for it and sends back whether it succeeded, through a pipe that
-// poll reads without waiting. The object may go at any time; the program runs on. Linux only.
+// poll reads without waiting. The object may go at any time; the program runs on. Linux only: it needs
+// /bin/sh and util-linux's setsid.
 //
-// Threads: one object is used by one thread at a time; any thread, since between the fork and the start of
-// the program the new processes make only async-signal-safe calls (a host's process has many threads).
+// Threads: one object is used by one thread at a time, any thread (nothing is forked in this process's
+// address space: the new processes are spawned).
 #include <string>
 #include <vector>
 
