@@ -6,6 +6,7 @@
 
 #include "UiTestSupport.h"
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace juce;
@@ -91,7 +92,7 @@ TEST_F (AboutPanelTest, OnlyPlainAddressesAreAccepted)
 TEST_F (AboutPanelTest, ClickingContactHandsOneMailtoLinkToAnOpenerThatOutlivesThePanel)
 {
     FakeDesktopOpener fake (FakeDesktopOpener::RestOfPath::kept);
-    ASSERT_TRUE (fake.install ("exec sleep 1"));
+    ASSERT_TRUE (fake.install ("exec sleep 30"));
 
     auto panel = std::make_unique<AboutPanel>();
     const auto earlierChildren = processtable::childrenOf (::getpid());
@@ -105,6 +106,7 @@ TEST_F (AboutPanelTest, ClickingContactHandsOneMailtoLinkToAnOpenerThatOutlivesT
     EXPECT_NE (process.session, ::getsid (0)) << "runs in the program's session";
     EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended with the panel";
 
+    ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
     const auto end = Time::getMillisecondCounter() + 10000;
     while (! processtable::hasEnded (process.pid) && Time::getMillisecondCounter() < end)
         MessageManager::getInstance()->runDispatchLoopUntil (20);

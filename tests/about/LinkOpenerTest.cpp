@@ -28,7 +28,7 @@ const Desktop desktops[] = {
     { "an opener that takes the link",                 "exit 0",        true,  false },
     { "an opener with no program for mailto: links",   "exit 3",        false, false },
     { "an opener whose action failed",                 "exit 4",        false, false },
-    { "an opener that stays with the mail program",    "exec sleep 5",  true,  true },
+    { "an opener that stays with the mail program",    "exec sleep 30", true,  true },
     { "no opener at all",                              nullptr,         false, false },
 };
 
