@@ -1,6 +1,7 @@
 // The desktop's link opener: what it tells the panel about each kind of desktop, and that the opener it
 // starts runs apart from the program and leaves nothing behind for it to collect, with a stand-in for the
 // desktop's opener (or none at all) on a PATH the test chooses, whatever this machine has installed.
+#include "DetachedProgram.h"
 #include "FakeDesktopOpener.h"
 #include "LinkOpener.h"
 
@@ -188,4 +189,27 @@ TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollec
 
     ::close (ownDescriptor);
     ownFile.deleteFile();
+}
+
+// The watcher is a shell: what it passes on must reach the program word for word, never as shell text.
+TEST_F (LinkOpenerTest, ArgumentsReachTheProgramWordForWord)
+{
+    FakeDesktopOpener fake (FakeDesktopOpener::RestOfPath::kept);
+    ASSERT_TRUE (fake.install ("exit 0"));
+    const auto marker = fake.getFolder().getChildFile ("ran");
+    const std::vector<std::string> arguments {
+        "mailto:a@b.example?subject=two words", "", "$(touch '" + marker.getFullPathName().toStdString() + "')",
+        "`touch " + marker.getFullPathName().toStdString() + "`", "; touch x", "'\"\\$HOME*?[a]|&<>", "-e",
+    };
+
+    DetachedProgram program ("xdg-open", arguments);
+    const auto start = fake.waitForStart();
+    ASSERT_TRUE (start.has_value());
+    StringArray expected;
+    for (const auto& a : arguments)
+        expected.add (a);
+    EXPECT_EQ (start->arguments, expected);
+    dispatchUntil ([&] { return program.poll() != DetachedProgram::State::running; });
+    EXPECT_EQ (program.poll(), DetachedProgram::State::succeeded);
+    EXPECT_FALSE (marker.exists());
 }

@@ -23,7 +23,7 @@ public:
 
     void open (const URL& url, Outcome outcome) override
     {
-        // No shell: the link reaches the opener as one argument, whatever characters it holds.
+        // The link reaches the opener as one argument, whatever characters it holds: nothing parses it.
         auto program = std::make_unique<DetachedProgram> ("xdg-open", std::vector<std::string> { url.toString (true).toStdString() });
         watched.push_back ({ std::move (program), Time::getCurrentTime() + patience, std::move (outcome) });
         startTimer (50);
