@@ -2,10 +2,12 @@
 // the link hands to the system's opener.
 #include "AboutPanel.h"
 #include "ContactAddress.h"
+#include "FakeDesktopOpener.h"
 
 #include "UiTestSupport.h"
 
-#include <cstdlib>
+#include <csignal>
+#include <unistd.h>
 
 using namespace juce;
 using namespace uitest;
@@ -85,36 +87,31 @@ TEST_F (AboutPanelTest, OnlyPlainAddressesAreAccepted)
     EXPECT_TRUE (isPlainMailAddress (AboutPanel::contactAddress().toStdString()));
 }
 
-TEST_F (AboutPanelTest, ClickingContactOpensOneMailtoLinkWithTheSubject)
+// The user's path: a click hands the link to the desktop's opener, which must run on apart from the program
+// (and so outlive a Ctrl+C in the terminal) and leave nothing for it to collect once the tab is gone.
+TEST_F (AboutPanelTest, ClickingContactHandsOneMailtoLinkToAnOpenerThatOutlivesThePanel)
 {
-    // A stand-in for the desktop's opener, first on the PATH: it writes down the arguments it gets.
-    struct Folder
-    {
-        Folder() { file.createDirectory(); }
-        ~Folder() { file.deleteRecursively(); }
-        File getFile() const { return file; }
-        File file = File::createTempFile ("tovra-open");
-    } folder;
-    ASSERT_TRUE (folder.getFile().isDirectory());
-    const auto log = folder.getFile().getChildFile ("arguments");
-    const auto opener = folder.getFile().getChildFile ("xdg-open");
-    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + log.getFullPathName()
-                                         + ".part' && mv '" + log.getFullPathName() + ".part' '"
-                                         + log.getFullPathName() + "'\n", false, false, "\n"));
-    ASSERT_TRUE (opener.setExecutePermission (true));
+    FakeDesktopOpener fake (FakeDesktopOpener::RestOfPath::kept);
+    ASSERT_TRUE (fake.install ("exec sleep 30"));
 
-    const String oldPath (std::getenv ("PATH"));
-    ::setenv ("PATH", (folder.getFile().getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    auto panel = std::make_unique<AboutPanel>();
+    const auto earlierChildren = processtable::childrenOf (::getpid());
+    panel->contactButton->triggerClick();
+    const auto start = fake.waitForStart();
+    panel.reset();
 
-    AboutPanel panel;
-    panel.contactButton->triggerClick();
+    ASSERT_TRUE (start.has_value()) << "the link opened nothing";
+    EXPECT_EQ (start->arguments.joinIntoString ("\n"), "mailto:" + AboutPanel::contactAddress() + "?subject=Tovra");
+    const auto& process = start->process;
+    EXPECT_NE (process.session, ::getsid (0)) << "runs in the program's session";
+    EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended with the panel";
+
+    ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
     const auto end = Time::getMillisecondCounter() + 10000;
-    while (! log.existsAsFile() && Time::getMillisecondCounter() < end)
+    while (! processtable::hasEnded (process.pid) && Time::getMillisecondCounter() < end)
         MessageManager::getInstance()->runDispatchLoopUntil (20);
-    ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-
-    ASSERT_TRUE (log.existsAsFile()) << "the link opened nothing";
-    EXPECT_EQ (log.loadFileAsString(), "1\nmailto:" + AboutPanel::contactAddress() + "?subject=Tovra\n");
+    ASSERT_TRUE (processtable::hasEnded (process.pid));
+    EXPECT_EQ (processtable::zombieChildren (::getpid(), earlierChildren), "") << "ended children left uncollected";
 }
 
 namespace

@@ -1,90 +1,215 @@
-// The desktop's link opener: what it tells the panel about each kind of desktop, with a stand-in for the
+// The desktop's link opener: what it tells the panel about each kind of desktop, and that the opener it
+// starts runs apart from the program and leaves nothing behind for it to collect, with a stand-in for the
 // desktop's opener (or none at all) on a PATH the test chooses, whatever this machine has installed.
+#include "DetachedProgram.h"
+#include "FakeDesktopOpener.h"
 #include "LinkOpener.h"
 
 #include "UiTestSupport.h"
 
-#include <cstdlib>
-#include <optional>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace juce;
 
 namespace
 {
-// A folder put alone in front of (or in place of) the PATH while it lives.
-class OpenerFolder
+struct Desktop
+{
+    const char* name;
+    const char* opener;   // the shell lines of its xdg-open; null: none on the PATH
+    bool opened;
+    bool staysRunning;    // still running when the link opener gives up waiting
+};
+
+const Desktop desktops[] = {
+    { "an opener that takes the link",                 "exit 0",        true,  false },
+    { "an opener with no program for mailto: links",   "exit 3",        false, false },
+    { "an opener whose action failed",                 "exit 4",        false, false },
+    { "an opener that stays with the mail program",    "exec sleep 30", true,  true },
+    { "no opener at all",                              nullptr,         false, false },
+};
+
+// Generous: the stand-in openers must be done long before it on a busy machine.
+const auto patience = RelativeTime::seconds (2);
+const URL contactLink ("mailto:contact@tovra-kelm.example?subject=Tovra");
+
+std::unique_ptr<FakeDesktopOpener> fakeFor (const Desktop& desktop)
+{
+    using Rest = FakeDesktopOpener::RestOfPath;
+    auto fake = std::make_unique<FakeDesktopOpener> (desktop.opener != nullptr ? Rest::kept : Rest::dropped);
+    if (desktop.opener != nullptr)
+    {
+        EXPECT_TRUE (fake->install (desktop.opener));
+    }
+    return fake;
+}
+
+// What the process may do with SIGCHLD: the plug-in runs in its host's process, and hosts differ.
+enum class ChildSignal { untouched, ignored, collectedByAHandler };
+
+void collectEveryChild (int)
+{
+    const int savedErrno = errno;
+    while (::waitpid (-1, nullptr, WNOHANG) > 0)
+    {
+    }
+    errno = savedErrno;
+}
+
+class ScopedChildSignal
 {
 public:
-    explicit OpenerFolder (bool keepTheRestOfThePath)
+    explicit ScopedChildSignal (ChildSignal handling)
     {
-        folder.createDirectory();
-        const auto path = folder.getFullPathName() + (keepTheRestOfThePath ? ":" + oldPath : String());
-        ::setenv ("PATH", path.toRawUTF8(), 1);
+        struct sigaction action {};
+        action.sa_handler = handling == ChildSignal::ignored               ? SIG_IGN
+                            : handling == ChildSignal::collectedByAHandler ? collectEveryChild
+                                                                           : SIG_DFL;
+        action.sa_flags = SA_RESTART;
+        ::sigaction (SIGCHLD, &action, &previous);
     }
 
-    ~OpenerFolder()
-    {
-        ::setenv ("PATH", oldPath.toRawUTF8(), 1);
-        folder.deleteRecursively();
-    }
-
-    // An "xdg-open" made of the given shell lines.
-    void addOpener (const String& lines)
-    {
-        const auto opener = folder.getChildFile ("xdg-open");
-        ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\n" + lines + "\n", false, false, "\n"));
-        ASSERT_TRUE (opener.setExecutePermission (true));
-    }
+    ~ScopedChildSignal() { ::sigaction (SIGCHLD, &previous, nullptr); }
 
 private:
-    const String oldPath { std::getenv ("PATH") };
-    const File folder = File::createTempFile ("tovra-opener");
+    struct sigaction previous {};
 };
+
+void dispatchUntil (const std::function<bool()>& done)
+{
+    const auto end = Time::getMillisecondCounter() + 10000;
+    while (! done() && Time::getMillisecondCounter() < end)
+        MessageManager::getInstance()->runDispatchLoopUntil (20);
+}
 } // namespace
 
 using LinkOpenerTest = UiTest;
 
 TEST_F (LinkOpenerTest, TellsWhetherTheDesktopOpenedTheLink)
 {
-    struct Case { const char* desktop; const char* opener; bool opened; };   // opener null: none on the PATH
-    const Case cases[] = {
-        { "an opener that takes the link",                 "exit 0",        true },
-        { "an opener with no program for mailto: links",   "exit 3",        false },
-        { "an opener whose action failed",                 "exit 4",        false },
-        { "an opener that stays with the mail program",    "exec sleep 3",  true },
-        { "no opener at all",                              nullptr,         false },
+    const std::pair<ChildSignal, const char*> handlings[] = {
+        { ChildSignal::untouched, "SIGCHLD untouched" },
+        { ChildSignal::ignored, "SIGCHLD ignored by the host" },
+        { ChildSignal::collectedByAHandler, "every child collected by a SIGCHLD handler of the host" },
     };
-    for (const auto& c : cases)
+    for (const auto& [handling, handlingName] : handlings)
     {
-        SCOPED_TRACE (c.desktop);
-        OpenerFolder folder (c.opener != nullptr);
-        if (c.opener != nullptr)
-            folder.addOpener (c.opener);
+        const ScopedChildSignal childSignal (handling);
+        for (const auto& desktop : desktops)
+        {
+            SCOPED_TRACE (String (desktop.name) + ", " + handlingName);
+            const auto fake = fakeFor (desktop);
 
-        const auto opener = makeDesktopLinkOpener (RelativeTime::milliseconds (500));
-        std::optional<bool> outcome;
-        opener->open (URL ("mailto:contact@tovra-kelm.example?subject=Tovra"), [&outcome] (bool opened) {
-            EXPECT_FALSE (outcome.has_value()) << "told twice";
-            outcome = opened;
-        });
-        EXPECT_FALSE (outcome.has_value()) << "told before the opener had run";
+            const auto opener = makeDesktopLinkOpener (patience);
+            std::optional<bool> outcome;
+            opener->open (contactLink, [&outcome] (bool opened) {
+                EXPECT_FALSE (outcome.has_value()) << "told twice";
+                outcome = opened;
+            });
+            EXPECT_FALSE (outcome.has_value()) << "told before the opener had run";
 
-        const auto end = Time::getMillisecondCounter() + 10000;
-        while (! outcome.has_value() && Time::getMillisecondCounter() < end)
-            MessageManager::getInstance()->runDispatchLoopUntil (20);
-        ASSERT_TRUE (outcome.has_value()) << "never told";
-        EXPECT_EQ (*outcome, c.opened);
+            dispatchUntil ([&] { return outcome.has_value(); });
+            ASSERT_TRUE (outcome.has_value()) << "never told";
+            EXPECT_EQ (*outcome, desktop.opened);
 
-        MessageManager::getInstance()->runDispatchLoopUntil (300);   // and nothing more afterwards
+            MessageManager::getInstance()->runDispatchLoopUntil (300);   // and nothing more afterwards
+            if (const auto start = desktop.staysRunning ? fake->waitForStart() : std::nullopt)
+                ::kill (start->process.pid, SIGTERM);
+        }
     }
 }
 
-TEST_F (LinkOpenerTest, AnOpenerGoneBeforeTheAnswerTellsNothing)
+// The mail program the opener starts must outlive a Ctrl+C in the terminal and the terminal closing; and
+// neither the program nor the plug-in's host may be left with ended children that nobody collects (zombies).
+TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollect)
 {
-    OpenerFolder folder (true);
-    folder.addOpener ("sleep 0.2; exit 3");
-    bool told = false;
-    makeDesktopLinkOpener()->open (URL ("mailto:contact@tovra-kelm.example"), [&told] (bool) { told = true; });
-    MessageManager::getInstance()->runDispatchLoopUntil (600);
-    EXPECT_FALSE (told);
+    // A file of the program's that is not closed on exec: the opener must not get it all the same.
+    const auto ownFile = File::createTempFile ("tovra-own-file");
+    ASSERT_TRUE (ownFile.create());
+    const int ownDescriptor = ::open (ownFile.getFullPathName().toRawUTF8(), O_RDONLY);
+    ASSERT_GE (ownDescriptor, 0);
+
+    for (const auto& desktop : desktops)
+    {
+        for (const bool keptUntilTold : { true, false })
+        {
+            SCOPED_TRACE (String (desktop.name) + (keptUntilTold ? ", link opener kept until it told"
+                                                                 : ", link opener destroyed at once"));
+            const auto fake = fakeFor (desktop);
+
+            const auto earlierChildren = processtable::childrenOf (::getpid());
+            auto opener = makeDesktopLinkOpener (patience);
+            std::optional<bool> outcome;
+            opener->open (contactLink, [&outcome] (bool opened) { outcome = opened; });
+            if (keptUntilTold)
+            {
+                dispatchUntil ([&] { return outcome.has_value(); });
+                EXPECT_EQ (outcome, std::optional<bool> (desktop.opened));
+            }
+            opener.reset();
+
+            if (desktop.opener == nullptr)
+                MessageManager::getInstance()->runDispatchLoopUntil (300);   // whatever the try started ends
+            else
+            {
+                const auto start = fake->waitForStart();
+                ASSERT_TRUE (start.has_value()) << "the opener never started";
+                const auto& process = start->process;
+                EXPECT_NE (process.session, ::getsid (0)) << "runs in the program's session";
+                EXPECT_NE (process.group, ::getpgrp()) << "runs in the program's process group";
+                EXPECT_NE (process.parent, ::getpid()) << "is the program's child";
+                EXPECT_EQ (start->standardStreams(), "/dev/null /dev/null /dev/null");
+                for (const auto& [descriptor, file] : start->openFiles)
+                    EXPECT_NE (file, ownFile.getFullPathName()) << "holds the program's file open as " << descriptor;
+
+                if (desktop.staysRunning)
+                {
+                    EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended when the link opener let go";
+                    // A copy of the program waiting for it would keep a quit host's memory as long as it runs.
+                    const auto waiter = processtable::find (process.parent);
+                    ASSERT_TRUE (waiter.has_value());
+                    EXPECT_NE (waiter->name, processtable::find (::getpid())->name) << "waited for by a copy of the program";
+                    ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
+                }
+                dispatchUntil ([&] { return processtable::hasEnded (process.pid); });
+                ASSERT_TRUE (processtable::hasEnded (process.pid)) << "the opener never ended";
+            }
+
+            EXPECT_EQ (processtable::zombieChildren (::getpid(), earlierChildren), "") << "ended children left uncollected";
+            if (! keptUntilTold)
+            {
+                EXPECT_FALSE (outcome.has_value()) << "told after the link opener was gone";
+            }
+        }
+    }
+
+    ::close (ownDescriptor);
+    ownFile.deleteFile();
+}
+
+// The watcher is a shell: what it passes on must reach the program word for word, never as shell text.
+TEST_F (LinkOpenerTest, ArgumentsReachTheProgramWordForWord)
+{
+    FakeDesktopOpener fake (FakeDesktopOpener::RestOfPath::kept);
+    ASSERT_TRUE (fake.install ("exit 0"));
+    const auto marker = fake.getFolder().getChildFile ("ran");
+    const std::vector<std::string> arguments {
+        "mailto:a@b.example?subject=two words", "", "$(touch '" + marker.getFullPathName().toStdString() + "')",
+        "`touch " + marker.getFullPathName().toStdString() + "`", "; touch x", "'\"\\$HOME*?[a]|&<>", "-e",
+    };
+
+    DetachedProgram program ("xdg-open", arguments);
+    const auto start = fake.waitForStart();
+    ASSERT_TRUE (start.has_value());
+    StringArray expected;
+    for (const auto& a : arguments)
+        expected.add (a);
+    EXPECT_EQ (start->arguments, expected);
+    dispatchUntil ([&] { return program.poll() != DetachedProgram::State::running; });
+    EXPECT_EQ (program.poll(), DetachedProgram::State::succeeded);
+    EXPECT_FALSE (marker.exists());
 }

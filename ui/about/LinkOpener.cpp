@@ -1,5 +1,7 @@
 #include "LinkOpener.h"
 
+#include "DetachedProgram.h"
+
 #include <juce_events/juce_events.h>
 
 #include <vector>
@@ -9,7 +11,9 @@ using namespace juce;
 namespace
 {
 #if JUCE_LINUX
-// Runs xdg-open for each link and watches it from a timer, so the message thread never waits for it.
+// Starts xdg-open apart from the program for each link and watches it from a timer, so the message thread
+// never waits for it; whatever is still running when this opener goes runs on, and nothing is left to
+// collect (see DetachedProgram).
 class DesktopLinkOpener final : public LinkOpener,
                                 private Timer
 {
@@ -19,20 +23,18 @@ public:
 
     void open (const URL& url, Outcome outcome) override
     {
-        // No shell: the link reaches the opener as one argument, whatever characters it holds.
-        auto process = std::make_unique<ChildProcess>();
-        const bool started = process->start (StringArray { "xdg-open", url.toString (true) }, 0);
-        watched.push_back ({ std::move (process), Time::getCurrentTime() + patience, std::move (outcome), started });
+        // The link reaches the opener as one argument, whatever characters it holds: nothing parses it.
+        auto program = std::make_unique<DetachedProgram> ("xdg-open", std::vector<std::string> { url.toString (true).toStdString() });
+        watched.push_back ({ std::move (program), Time::getCurrentTime() + patience, std::move (outcome) });
         startTimer (50);
     }
 
 private:
     struct Watched
     {
-        std::unique_ptr<ChildProcess> process;
+        std::unique_ptr<DetachedProgram> program;
         Time giveUpAt;
         Outcome outcome;
-        bool started;
     };
 
     void timerCallback() override
@@ -42,10 +44,9 @@ private:
         const auto now = Time::getCurrentTime();
         for (auto it = watched.begin(); it != watched.end();)
         {
-            if (! it->started)
-                answers.emplace_back (std::move (it->outcome), false);
-            else if (! it->process->isRunning())
-                answers.emplace_back (std::move (it->outcome), it->process->getExitCode() == 0);   // a missing xdg-open exits 255
+            const auto state = it->program->poll();
+            if (state != DetachedProgram::State::running)
+                answers.emplace_back (std::move (it->outcome), state == DetachedProgram::State::succeeded);
             else if (now >= it->giveUpAt)
                 answers.emplace_back (std::move (it->outcome), true);
             else

@@ -18,7 +18,9 @@ public:
     virtual void open (const juce::URL& url, Outcome outcome) = 0;
 };
 
-// The desktop's own opener. On Linux that is xdg-open, given the link as its only argument; it fails when
-// no program is set up for the link. An opener still running after `patience` has most likely handed the
-// link to a program that stays open (some wait for the mail program to close): that counts as opened.
+// The desktop's own opener. On Linux that is xdg-open, given the link as its only argument and started
+// apart from the program (its own session, off the terminal, nobody's child here), so that the mail program
+// it starts outlives a Ctrl+C in the terminal, the program and the plug-in's host; it fails when no program
+// is set up for the link. An opener still running after `patience` has most likely handed the link to a
+// program that stays open (some wait for the mail program to close): that counts as opened.
 std::unique_ptr<LinkOpener> makeDesktopLinkOpener (juce::RelativeTime patience = juce::RelativeTime::seconds (10.0));
