@@ -90,24 +90,26 @@ protected:
         std::this_thread::sleep_for (500ms);   // drawn, and taking input
         const EditorOnScreen editor (*tovra_test::findViewableWindow ("Tovra Kelm", program));
 
-        editor.click (248 + 44, 16 + 32);              // the SYNTH tab
-        std::this_thread::sleep_for (300ms);
-        editor.click (24 + 8 + 92, 96 + 224 + 12);     // its external box, in the panel at (24, 96)
+        const auto menuIsOpen = [program] { return tovra_test::topLevelWindowIsViewable ("menu", program); };
+        for (int attempt = 0; attempt < 3 && ! menuIsOpen(); ++attempt)   // a missed click is made again
+        {
+            editor.click (248 + 44, 16 + 32);              // the SYNTH tab
+            std::this_thread::sleep_for (300ms);
+            editor.click (24 + 8 + 92, 96 + 224 + 12);     // its external box, in the panel at (24, 96)
+            waitFor (menuIsOpen, 2s);
+        }
 
-        std::optional<tovra_test::WindowArea> menu;
-        ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("menu", program); }, 5s))
-            << "the box did not open its menu";
+        ASSERT_TRUE (menuIsOpen()) << "the box did not open its menu";
         std::this_thread::sleep_for (300ms);   // a menu takes no click at once, and may still be placed
-        menu = tovra_test::findViewableWindow ("menu", program);
+        const auto menu = tovra_test::findViewableWindow ("menu", program);
         ASSERT_TRUE (menu.has_value()) << "the menu closed by itself";
 
         clickUntilGone (*menu, menu->width / 2, menu->height * 3 / 4);   // the second of its two items
 
-        std::optional<tovra_test::WindowArea> message;
         ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Scanning plugins for the first time", program); }, 5s))
             << "no first-scan message";
         std::this_thread::sleep_for (300ms);
-        message = tovra_test::findViewableWindow ("Scanning plugins for the first time", program);
+        const auto message = tovra_test::findViewableWindow ("Scanning plugins for the first time", program);
         ASSERT_TRUE (message.has_value()) << "the first-scan message closed by itself";
         clickUntilGone (*message, message->width / 2, message->height - 25);   // OK
     }
