@@ -15,9 +15,9 @@ source "$root/tools/sanitizer-env.sh"
 
 # The tests where threads hand objects over: every name with "HandOver" (MIDI port, reverb, hosted
 # instrument, ...), the tracker's readers (processor, editor timer), state saved while audio runs, and the
-# hosted instrument's loading.
+# hosted instrument's loading, and a quit asked for from a signal's thread while a scan runs.
 handover_tests='HandOver|TrackerReaders|ReadingsFromAnotherThread|WhilePreparationsReplace|WhileAudioRuns'
-handover_tests+='|ExternalSynthLoad\.|ProcessorHosting\.'
+handover_tests+='|ExternalSynthLoad\.|ProcessorHosting\.|ScanQuitRequest'
 
 case "$mode" in
     address)
