@@ -298,6 +298,16 @@ TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHost
         makeProcessor();
         ASSERT_TRUE (karsFile.copyFileTo (spare));
         manager().scanForPlugins();
+
+        // The spare last in the list, whatever order the folder was read in (addType puts each type
+        // first): taken off the list, its id then names no entry at all.
+        const auto types = manager().knownPlugins.getTypes();
+        manager().knownPlugins.clear();
+        for (const bool isSpare : { true, false })
+            for (const auto& type : types)
+                if ((type.fileOrIdentifier == spare.getFullPathName()) == isSpare)
+                    manager().knownPlugins.addType (type);
+
         ASSERT_NO_FATAL_FAILURE (openEditor());
 
         auto& box = *synth().externalSynthSelector;
