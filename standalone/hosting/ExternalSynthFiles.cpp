@@ -20,28 +20,21 @@ namespace ExternalSynthFiles
         return RegularFiles::kindOf (knownPluginListFile()) != RegularFiles::Kind::nothing;
     }
 
-    namespace
-    {
-        // The list in `bytes`, into `list`; false (and `list` untouched) when they hold no list.
-        bool parseKnownPluginList (const juce::MemoryBlock& bytes, juce::KnownPluginList& list)
-        {
-            auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
-            if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
-                return false;
-
-            list.recreateFromXml (*xml);
-            return true;
-        }
-    }
-
     bool readKnownPluginList (juce::KnownPluginList& list)
     {
         list.clear();
         list.clearBlacklistedFiles();
 
         juce::MemoryBlock bytes;
-        return RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes)
-            && parseKnownPluginList (bytes, list);
+        if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
+            return false;
+
+        auto xml = SafeXml::parse (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
+        if (xml == nullptr || ! xml->hasTagName ("KNOWNPLUGINS"))
+            return false;
+
+        list.recreateFromXml (*xml);
+        return true;
     }
 
     juce::MemoryBlock knownPluginListText (const juce::KnownPluginList& list)
@@ -51,25 +44,6 @@ namespace ExternalSynthFiles
         juce::MemoryOutputStream text;
         list.createXml()->writeTo (text, format);
         return text.getMemoryBlock();
-    }
-
-    StoredList compareWithKnownPluginListFile (const juce::MemoryBlock& listText)
-    {
-        juce::MemoryBlock bytes;
-        if (! RegularFiles::read (knownPluginListFile(), maxKnownPluginListBytes, bytes))
-            return StoredList::none;
-
-        // Written from this list: byte for byte.
-        if (bytes == listText)
-            return StoredList::same;
-
-        // Read into this list: JUCE's reader reverses the plug-ins' order and drops what it cannot take,
-        // so only the list read back compares.
-        juce::KnownPluginList stored;
-        if (! parseKnownPluginList (bytes, stored))
-            return StoredList::none;
-
-        return knownPluginListText (stored) == listText ? StoredList::same : StoredList::other;
     }
 
     bool writeKnownPluginListText (const juce::MemoryBlock& text)

@@ -36,17 +36,6 @@ namespace ExternalSynthFiles
     /** `list` as the list file holds it: UTF-8 XML text. */
     juce::MemoryBlock knownPluginListText (const juce::KnownPluginList& list);
 
-    enum class StoredList
-    {
-        none,    // the list file holds no readable list (or nothing is there)
-        same,    // it holds the list
-        other    // it holds another list
-    };
-
-    /** Whether the list file holds the list whose knownPluginListText is `listText`: as that text, or
-        as text that reads into that list. */
-    StoredList compareWithKnownPluginListFile (const juce::MemoryBlock& listText);
-
     /** Replaces the list file whole with `text`; writes nothing (false) when something other than a
         regular file is at its path. */
     bool writeKnownPluginListText (const juce::MemoryBlock& text);

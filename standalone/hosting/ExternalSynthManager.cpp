@@ -104,12 +104,14 @@ juce::String ExternalSynthManager::getFirstScanMessage()
 void ExternalSynthManager::scanForPlugins()
 {
     ExternalSynthFiles::createDeadMansPedalIfMissing();
+    listAsStored.reset();
 
     if (ExternalSynthFiles::knownPluginListIsThere())
     {
         // A list that cannot be read starts empty; the scan below writes a fresh one (unless what is there
         // is no regular file, which stays as it is).
-        ExternalSynthFiles::readKnownPluginList (knownPlugins);
+        if (ExternalSynthFiles::readKnownPluginList (knownPlugins))
+            listAsStored = ExternalSynthFiles::knownPluginListText (knownPlugins);
     }
     else
     {
@@ -198,15 +200,8 @@ void ExternalSynthManager::run()
     // The scanner has already blacklisted the files its pedal file names: that change is written even
     // when no file is tried. A file that holds no list gets one only once a plug-in file has been tried,
     // so that a scan that tried nothing leaves the first-scan message to the next start.
-    listAsStored.reset();
-    auto text = ExternalSynthFiles::knownPluginListText (knownPlugins);
-
-    switch (ExternalSynthFiles::compareWithKnownPluginListFile (text))
-    {
-        case ExternalSynthFiles::StoredList::same:  listAsStored = std::move (text); break;
-        case ExternalSynthFiles::StoredList::other: saveKnownPluginList(); break;
-        case ExternalSynthFiles::StoredList::none:  break;
-    }
+    if (! listAsStored.isEmpty())
+        saveKnownPluginList();
 
     for (;;)
     {

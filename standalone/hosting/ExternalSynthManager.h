@@ -106,9 +106,9 @@ private:
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
 
-    // Scan thread (and a quick exit's, while the scan is held): the text of the list that the list file
-    // holds, as knownPluginListText gives it; empty while the file holds no list. Checked when the scan of
-    // a format begins, and kept up with each write.
+    // The list as the list file holds it (knownPluginListText of the list read or written last); empty
+    // while the file holds no list. Set by scanForPlugins before the scan thread starts, then kept up by
+    // each write on the scan thread (or a quick exit's, while the scan is held).
     juce::MemoryBlock listAsStored;
 
     // The base class's progress window. It stays off the desktop between scans: a window with a native
