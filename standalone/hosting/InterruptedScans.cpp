@@ -6,8 +6,6 @@ namespace InterruptedScans
 {
 namespace
 {
-constexpr juce::int64 maxRecordBytes = 1 << 20;
-
 juce::MemoryBlock asUtf8Lines (const juce::StringArray& lines)
 {
     juce::MemoryOutputStream out;
@@ -28,7 +26,8 @@ juce::MemoryBlock asPedalText (const juce::StringArray& lines)
 juce::StringArray linesOf (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! RegularFiles::read (file, maxRecordBytes, bytes))
+    // The pedal file's bound fits the record too: both name a few plug-in files.
+    if (! RegularFiles::read (file, ExternalSynthFiles::maxDeadMansPedalBytes, bytes))
         return {};
 
     auto lines = juce::StringArray::fromLines (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()));
