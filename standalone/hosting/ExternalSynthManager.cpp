@@ -24,29 +24,22 @@ namespace
         return names.joinIntoString (", ") + " or " + last;
     }
 
-    // Loads a plug-in file for the scanner as JUCE would, telling the scan's interruption which file is
-    // loading: that is the one to note if the process must end under it.
-    class LoadNotingScanner final : public juce::KnownPluginList::CustomScanner
+    // The files in the order JUCE's scanner keeps them: those the pedal file names (they crashed a scan)
+    // moved to the end, in the pedal's order.
+    juce::StringArray inJuceScanOrder (juce::StringArray files, const juce::StringArray& pedal)
     {
-    public:
-        bool findPluginTypesFor (juce::AudioPluginFormat& format,
-                                 juce::OwnedArray<juce::PluginDescription>& result,
-                                 const juce::String& fileOrIdentifier) override
-        {
-            ScanInterruption::loadBegins (fileOrIdentifier);
-            format.findAllTypesForFile (result, fileOrIdentifier);
-            ScanInterruption::loadEnds();
-            return true;   // a file that yields nothing is tried again by the next scan, as without this
-        }
-    };
+        for (const auto& crashed : pedal)
+            for (int i = files.size(); --i >= 0;)
+                if (files[i] == crashed)
+                    files.move (i, -1);
+        return files;
+    }
 }
 
 ExternalSynthManager::ExternalSynthManager (const juce::AudioProcessor& hostProcessor)
     : juce::ThreadWithProgressWindow (progressTitle, false, false),
       host (hostProcessor)
 {
-    knownPlugins.setCustomScanner (std::make_unique<LoadNotingScanner>());
-
     // The base class has just made its window: the newest top-level window with that title.
     for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
     {
@@ -126,11 +119,13 @@ void ExternalSynthManager::scanForPlugins()
 
     registerFormatsOnce();
 
-    // Plug-ins that a quick exit cut short last time are tried once more (InterruptedScans.h).
+    // Plug-ins that a quick exit cut short last time are tried once more (InterruptedScans.h); the files
+    // the pedal file still names crashed a scan by themselves.
     retriedAfterAQuickExit = InterruptedScans::retryInterrupted();
+    crashedBeforeThisScan = InterruptedScans::linesOf (ExternalSynthFiles::deadMansPedalForScanner());
 
     // A quit request stops the scan after the file it is trying (ScanInterruption.h).
-    ScanInterruption::scanBegins ([this] (const juce::String& fileBeingLoaded) { beforeQuickExit (fileBeingLoaded); });
+    ScanInterruption::scanBegins ([this] (const juce::String& fileBeingTried) { beforeQuickExit (fileBeingTried); });
 
     for (auto* format : pluginFormatManager.getFormats())
         if (! ScanInterruption::stopRequested())
@@ -142,12 +137,16 @@ void ExternalSynthManager::scanForPlugins()
 void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
 {
     auto folders = format.getDefaultLocationsToSearch();
+    folders.removeRedundantPaths();
     auto deadMansPedal = ExternalSynthFiles::deadMansPedalForScanner();
 
     // Only a format that has files to try writes the list; an empty format leaves the file as it is.
-    formatHasFiles = ! format.searchPathsForPlugins (folders, true, false).isEmpty();
+    filesToScan = inJuceScanOrder (format.searchPathsForPlugins (folders, true, false),
+                                   InterruptedScans::linesOf (deadMansPedal));
 
-    auto next = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, folders,
+    // The scanner is handed one file at a time (run), so that the scan always knows which file it is
+    // trying. Made with the pedal file, it skips the plug-ins that crashed a scan, as JUCE's scanner does.
+    auto next = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, juce::FileSearchPath(),
                                                                 true, deadMansPedal, false);
     scanner = std::move (next);
 
@@ -194,7 +193,7 @@ void ExternalSynthManager::threadComplete (bool)
 
 void ExternalSynthManager::run()
 {
-    if (! formatHasFiles)
+    if (filesToScan.isEmpty())
         return;
 
     // The scanner has already blacklisted the files its pedal file names: that change is written even
@@ -203,15 +202,19 @@ void ExternalSynthManager::run()
     if (! listAsStored.isEmpty())
         saveKnownPluginList();
 
-    for (;;)
+    // From the last file to the first, as JUCE's scanner goes through its list.
+    for (int i = filesToScan.size(); --i >= 0;)
     {
+        const auto file = filesToScan[i];
+        scanner->setFilesOrIdentifiersToScan (juce::StringArray (file));
+
         // A quit request stops the scan here, between files; the file being tried is watched.
-        if (! ScanInterruption::fileBegins (scanner->getNextPluginFileThatWillBeScanned()))
+        if (! ScanInterruption::fileBegins (file))
             break;
 
         // The scanner names only a file it tries; one that the list holds unchanged is skipped unnamed.
         juce::String triedPlugin;
-        const bool moreFiles = scanner->scanNextFile (true, triedPlugin);
+        scanner->scanNextFile (true, triedPlugin);
         ScanInterruption::fileEnds();
 
         if (triedPlugin.isNotEmpty())
@@ -224,17 +227,17 @@ void ExternalSynthManager::run()
             saveKnownPluginList();
         }
 
-        if (! moreFiles || threadShouldExit())
+        if (threadShouldExit())
             break;
     }
 }
 
-void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingLoaded)
+void ExternalSynthManager::beforeQuickExit (const juce::String& fileBeingTried)
 {
-    // A file already given its second chance stays noted as crashed in the pedal file: the next scan
-    // skips it.
-    if (fileBeingLoaded.isNotEmpty() && ! retriedAfterAQuickExit.contains (fileBeingLoaded))
-        InterruptedScans::noteInterrupted (fileBeingLoaded);
+    // The pedal file may name the file now, and the next scan would blacklist it. A file given its second
+    // chance already, or one that crashed a scan by itself, stays so noted: the next scan skips it.
+    if (! retriedAfterAQuickExit.contains (fileBeingTried) && ! crashedBeforeThisScan.contains (fileBeingTried))
+        InterruptedScans::noteInterrupted (fileBeingTried);
 
     // Only a start that finds a list file scans; the interrupted file must be tried by the next start.
     if (! ExternalSynthFiles::knownPluginListIsThere())

@@ -43,8 +43,8 @@ public:
         (as far as this scan has read or written it). */
     void saveKnownPluginList();
 
-    /** The scan thread: tries every file of the current scanner, writing the list after each file that
-        changed it (and first when the pedal file changed it). */
+    /** The scan thread: hands the scanner the current format's files one at a time and tries each,
+        writing the list after each file that changed it (and first when the pedal file changed it). */
     void run() override;
 
     /** The scan thread has ended and the progress window has closed (called by the base's timer). */
@@ -97,14 +97,15 @@ private:
     bool pluginFileIsMissing (const juce::PluginDescription& description);
     void scanFormat (juce::AudioPluginFormat& format);
     void runScanThread();
-    void beforeQuickExit (const juce::String& fileBeingLoaded);
+    void beforeQuickExit (const juce::String& fileBeingTried);
     void prepareForCurrentFormat (juce::AudioPluginInstance& instance);
     void installWindowFor (juce::AudioPluginInstance& instance);
 
     const juce::AudioProcessor& host;
-    bool formatHasFiles = false;   // written before the scan thread starts, read by it
+    juce::StringArray filesToScan;   // the current format's; written before the scan thread starts, read by it
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
+    juce::StringArray crashedBeforeThisScan;    // what the pedal file named when this scan began
 
     // The list as the list file holds it (knownPluginListText of the list read or written last); empty
     // while the file holds no list. Set by scanForPlugins before the scan thread starts, then kept up by

@@ -5,10 +5,11 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
-#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -20,9 +21,9 @@ struct State
     unsigned scanNumber = 0;        // tells a watch that its scan has ended and another begun
     bool stopAsked = false;
     bool watching = false;
-    std::string pluginBeingTried;   // empty between files
-    juce::String fileBeingLoaded;   // empty outside the plug-in's loading code
+    juce::String fileBeingTried;    // empty between files
     ScanInterruption::BeforeQuickExit beforeQuickExit;
+    std::unique_ptr<QuickExit::Registration> lastWords;   // while a scan runs
     std::function<void()> afterScan;
 };
 
@@ -33,6 +34,17 @@ State& state()
     return *s;
 }
 
+// The scan's part of a quick exit's last words, on the thread that ends the process. The lock is kept:
+// the scan thread cannot end its file, nor the scan return, before the process has gone.
+void sayScansLastWords()
+{
+    auto& s = state();
+    s.lock.lock();
+
+    if (s.fileBeingTried.isNotEmpty() && s.beforeQuickExit != nullptr)
+        s.beforeQuickExit (s.fileBeingTried);
+}
+
 // Waits for the file being tried to end; ends the process when it does not end in time.
 void watchFileBeingTried (unsigned scanNumber)
 {
@@ -40,20 +52,19 @@ void watchFileBeingTried (unsigned scanNumber)
     std::unique_lock<std::mutex> l (s.lock);
 
     if (s.fileEnded.wait_for (l, std::chrono::milliseconds (ScanInterruption::fileGraceMs),
-                              [&s, scanNumber] { return s.pluginBeingTried.empty() || s.scanNumber != scanNumber; }))
+                              [&s, scanNumber] { return s.fileBeingTried.isEmpty() || s.scanNumber != scanNumber; }))
     {
         s.watching = false;
         return;
     }
 
     std::fprintf (stderr, "Tovra Kelm: the plug-in %s does not return from being scanned; "
-                          "quitting without it\n", s.pluginBeingTried.c_str());
+                          "quitting without it\n", s.fileBeingTried.toRawUTF8());
     std::fflush (stderr);
 
-    // Still under the lock: the scan thread cannot end its file, nor the scan return, meanwhile.
-    if (s.beforeQuickExit != nullptr)
-        s.beforeQuickExit (s.fileBeingLoaded);
-
+    // The last words take this lock again, after QuickExit's own (sayScansLastWords). A file that ends in
+    // between was not hanging after all, and its pedal entry is gone already.
+    l.unlock();
     QuickExit::now (1);
 }
 
@@ -87,14 +98,21 @@ void scanBegins (BeforeQuickExit beforeQuickExit)
 {
     auto& s = state();
 
+    // Registered outside this scan's lock, which the last words take after QuickExit's own.
+    auto lastWords = std::make_unique<QuickExit::Registration> (sayScansLastWords);
+    std::unique_ptr<QuickExit::Registration> earlier;
+
     {
         const std::lock_guard<std::mutex> l (s.lock);
         s.scanning = true;
         ++s.scanNumber;
         s.stopAsked = false;
+        s.fileBeingTried.clear();
         s.beforeQuickExit = std::move (beforeQuickExit);
+        earlier = std::exchange (s.lastWords, std::move (lastWords));
     }
 
+    earlier.reset();
     s.fileEnded.notify_all();   // a watch left from an earlier scan lets go
 }
 
@@ -102,20 +120,24 @@ void scanEnds()
 {
     auto& s = state();
     std::function<void()> quit;
+    std::unique_ptr<QuickExit::Registration> lastWords;
 
     {
         const std::lock_guard<std::mutex> l (s.lock);
         s.scanning = false;
         s.beforeQuickExit = nullptr;
+        lastWords = std::move (s.lastWords);
         quit = std::move (s.afterScan);
         s.afterScan = nullptr;
     }
+
+    lastWords.reset();   // waits while a quick exit's last words run (the process then ends)
 
     if (quit != nullptr)
         quit();
 }
 
-bool fileBegins (const juce::String& pluginName)
+bool fileBegins (const juce::String& fileOrIdentifier)
 {
     auto& s = state();
     const std::lock_guard<std::mutex> l (s.lock);
@@ -123,7 +145,7 @@ bool fileBegins (const juce::String& pluginName)
     if (s.stopAsked)
         return false;
 
-    s.pluginBeingTried = pluginName.isNotEmpty() ? pluginName.toStdString() : std::string ("(unnamed)");
+    s.fileBeingTried = fileOrIdentifier.isNotEmpty() ? fileOrIdentifier : juce::String ("(unnamed)");
     return true;
 }
 
@@ -133,24 +155,10 @@ void fileEnds()
 
     {
         const std::lock_guard<std::mutex> l (s.lock);
-        s.pluginBeingTried.clear();
+        s.fileBeingTried.clear();
     }
 
     s.fileEnded.notify_all();
-}
-
-void loadBegins (const juce::String& fileOrIdentifier)
-{
-    auto& s = state();
-    const std::lock_guard<std::mutex> l (s.lock);
-    s.fileBeingLoaded = fileOrIdentifier;
-}
-
-void loadEnds()
-{
-    auto& s = state();
-    const std::lock_guard<std::mutex> l (s.lock);
-    s.fileBeingLoaded.clear();
 }
 
 bool stopRequested()

@@ -9,41 +9,40 @@
 
    A request asks the scan to stop after the file it is trying. When that file is still being tried
    `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (QuickExit.h), without the
-   destructors that would wait for the stuck thread. Just before, the scan's own `BeforeQuickExit` runs, told
-   which plug-in file was loading, so that it can note the file as interrupted rather than crashed. A
-   plug-in that returns in time leaves the dead-man's-pedal file as usual, and the quit goes on normally.
+   destructors that would wait for the stuck thread. The process may also end at once by other ways while a
+   file is being tried (a second quit signal). Whichever way it ends, the scan's own `BeforeQuickExit` runs
+   first among the last words, told which plug-in file was being tried, so that the scan can note the file as
+   interrupted rather than crashed: JUCE's dead-man's-pedal file names it from just before its load until
+   just after. A plug-in that returns in time leaves the pedal file as usual, and the quit goes on normally.
 
    One scan at a time in the process.
 
    Threads:
    - scanBegins, scanEnds, quitAfterScan: the message thread (the thread that runs the scan's modal loop).
-   - fileBegins, fileEnds, loadBegins, loadEnds: the scan thread (loadBegins and loadEnds inside a file).
+   - fileBegins, fileEnds: the scan thread.
    - requestStop, stopRequested: any thread. A quit signal's thread asks while the message thread may be
      held up inside a plug-in.
-   - BeforeQuickExit: a thread of its own, while the scan thread is held (it waits to end its file) and the
-     process ends right after it. */
+   - BeforeQuickExit: the thread that ends the process (QuickExit's last words), while the scan thread is
+     held in its file (it waits to end the file) and the scan cannot return; the process ends right after.
+     Lock order: QuickExit's registry first, then this scan's state. */
 namespace ScanInterruption
 {
     /** How long a plug-in may go on being tried after a stop request before it is taken to hang. */
     constexpr int fileGraceMs = 1000;
 
-    /** Given the plug-in file (or identifier) that was loading, empty when none was. */
-    using BeforeQuickExit = std::function<void (const juce::String& fileOrIdentifierBeingLoaded)>;
+    /** Given the plug-in file (or identifier) being tried, as fileBegins named it; never empty. */
+    using BeforeQuickExit = std::function<void (const juce::String& fileOrIdentifierBeingTried)>;
 
     void scanBegins (BeforeQuickExit beforeQuickExit = nullptr);
 
     /** The scan has returned: runs the quit that quitAfterScan left for this moment, if any. */
     void scanEnds();
 
-    /** Before each file: notes `pluginName` as being tried and returns true; returns false (and notes
+    /** Before each file: notes `fileOrIdentifier` as being tried and returns true; returns false (and notes
         nothing) once a stop was requested. */
-    bool fileBegins (const juce::String& pluginName);
+    bool fileBegins (const juce::String& fileOrIdentifier);
 
     void fileEnds();
-
-    /** Around the plug-in's own loading code: the file or identifier that it loads from. */
-    void loadBegins (const juce::String& fileOrIdentifier);
-    void loadEnds();
 
     bool stopRequested();
 

@@ -1,8 +1,8 @@
 // The standalone program asked to quit (SIGTERM, SIGINT) while its start-up plug-in scan is inside a
 // plug-in's entry point. It ends within 2 s with its files whole. A plug-in that returns in time is
-// listed and not noted as dead. One that has not returned a second later ends the process under it; the
-// next start tries it once more, so that a healthy but slow plug-in is listed then. One that never returns
-// costs that one more start that must be quit, and is skipped from then on.
+// listed and not noted as dead. One that has not returned a second later (or a second signal) ends the
+// process under it; the next start tries it once more, so that a healthy but slow plug-in is listed then.
+// One that never returns costs that one more start that must be quit, and is skipped from then on.
 #include "RunningProgram.h"
 #include "TemporaryHome.h"
 #include "X11Windows.h"
@@ -136,9 +136,23 @@ TEST_F (ScanQuit, QuitWhileAHealthyPluginLoadsEndsInTimeAndMarksNoPluginDead)
 
 TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
 {
-    for (const auto& signal : quitSignals)
+    // However the user quits: one signal (the scan's wait runs out), or a second one that ends it at once.
+    struct Quit
     {
-        SCOPED_TRACE (signal.name);
+        const char* what;
+        std::vector<int> signals;   // 0.2 s apart
+        int exitCode;
+    };
+    const Quit quits[] = {
+        { "SIGTERM",            { SIGTERM },         1 },
+        { "SIGINT",             { SIGINT },          1 },
+        { "SIGINT twice",       { SIGINT, SIGINT },  128 + SIGINT },
+        { "SIGTERM, then SIGINT", { SIGTERM, SIGINT }, 128 + SIGINT },
+    };
+
+    for (const auto& quit : quits)
+    {
+        SCOPED_TRACE (quit.what);
         freshHome ({ "TovraHangingPlugin", "TovraSlowPluginA" });
         const auto hanging = installed ("TovraHangingPlugin").getFullPathName();
 
@@ -150,7 +164,12 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
             {
                 auto program = startInside ({ "TovraHangingPlugin" });
                 ASSERT_TRUE (program->stillRunning());
-                EXPECT_EQ (program->quit (2s, signal.number), 1) << "did not end within 2 s of the quit request";
+                for (size_t i = 0; i + 1 < quit.signals.size(); ++i)
+                {
+                    program->signal (quit.signals[i]);
+                    std::this_thread::sleep_for (200ms);
+                }
+                EXPECT_EQ (program->quit (2s, quit.signals.back()), quit.exitCode) << "did not end within 2 s of the quit request";
             }
 
             juce::KnownPluginList afterQuit;
@@ -175,7 +194,7 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
         EXPECT_TRUE (lists (list, "TovraSlowPluginA"));
         EXPECT_FALSE (list.getBlacklistedFiles().contains (installed ("TovraSlowPluginA").getFullPathName()));
 
-        EXPECT_EQ (next.quit (2s, signal.number), 0) << "did not end cleanly within 2 s";
+        EXPECT_EQ (next.quit (2s, SIGTERM), 0) << "did not end cleanly within 2 s";
         EXPECT_TRUE (pedal().loadFileAsString().trim().isEmpty()) << pedal().loadFileAsString();
     }
 }

@@ -3,6 +3,9 @@
 // real signals and the window manager's close request. A scan started from the SYNTH tab runs inside the
 // message callbacks of the combo box and of the first-scan message; the quit must end the program anyway,
 // within 2 s and cleanly. Nothing is blacklisted, and the next start lists every plug-in.
+//
+// And an impatient user's second signal while a healthy plug-in is slow to load: it ends the program at
+// once, yet the next start tries that plug-in again and lists it.
 #include "RunningProgram.h"
 #include "TemporaryHome.h"
 #include "X11Windows.h"
@@ -50,15 +53,14 @@ struct EditorOnScreen
     bool click (int editorX, int editorY) const { return tovra_test::clickAt (x + editorX, y + editorY); }
 };
 
-class ScanQuitThroughTheWindow : public ::testing::TestWithParam<Case>
+// The program in a home of its own, with its plug-in folder, driven through its window.
+class ProgramWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         if (std::getenv ("DISPLAY") == nullptr)
             GTEST_SKIP() << "no X display";
-        if (! juce::File (karsFile).existsAsFile())
-            GTEST_SKIP() << "Debian's dpf-plugins-vst is not installed";
 
         options.environment["HOME"] = home.getFullPathName().toStdString();
         options.environment["VST_PATH"] = vstFolder().getFullPathName().toStdString();
@@ -66,14 +68,20 @@ protected:
         options.stderrFile = home.getChildFile ("stderr.txt").getFullPathName().toStdString();
 
         ASSERT_TRUE (vstFolder().createDirectory());
-        for (int i = 0; i < karsCopies; ++i)
-            ASSERT_TRUE (juce::File (karsFile).copyFileTo (vstFolder().getChildFile ("Kars" + juce::String (i) + "-vst.so")));
     }
 
-    juce::File vstFolder() const { return home.getChildFile ("vst"); }
-    juce::File presets() const   { return home.getChildFile ("Music/Tovra"); }
-    juce::File listFile() const  { return presets().getChildFile ("tovra.ext"); }
-    juce::File pedal() const     { return presets().getChildFile ("tovra.dead"); }
+    // An empty list file: the program scans at start.
+    void scanAtStart()
+    {
+        ASSERT_TRUE (presets().createDirectory());
+        ASSERT_TRUE (listFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
+    }
+
+    juce::File vstFolder() const   { return home.getChildFile ("vst"); }
+    juce::File presets() const     { return home.getChildFile ("Music/Tovra"); }
+    juce::File listFile() const    { return presets().getChildFile ("tovra.ext"); }
+    juce::File pedal() const       { return presets().getChildFile ("tovra.dead"); }
+    juce::File interrupted() const { return presets().getChildFile ("tovra.interrupted"); }
 
     std::unique_ptr<tovra_test::RunningProgram> start()
     {
@@ -147,6 +155,50 @@ protected:
     const juce::File& home = homeFolder.path();
     tovra_test::RunningProgram::Options options;
 };
+
+class ScanQuitThroughTheWindow : public ProgramWindowTest, public ::testing::WithParamInterface<Case>
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (! juce::File (karsFile).existsAsFile())
+            GTEST_SKIP() << "Debian's dpf-plugins-vst is not installed";
+
+        for (int i = 0; i < karsCopies; ++i)
+            ASSERT_TRUE (juce::File (karsFile).copyFileTo (vstFolder().getChildFile ("Kars" + juce::String (i) + "-vst.so")));
+    }
+};
+
+struct DoubleQuit
+{
+    ScanStart scan;
+    int first, second;   // signals, 0.2 s apart
+};
+
+void PrintTo (const DoubleQuit& quit, std::ostream* out)
+{
+    *out << (quit.scan == ScanStart::synthTab ? "SYNTH tab scan, " : "start-up scan, ") << quit.first << " then " << quit.second;
+}
+
+// A healthy plug-in that takes 3 s in its entry point, the only one to scan.
+class DoubleQuitDuringASlowLoad : public ProgramWindowTest, public ::testing::WithParamInterface<DoubleQuit>
+{
+protected:
+    void SetUp() override
+    {
+        ProgramWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+
+        ASSERT_TRUE (juce::File (TOVRA_FIXTURE_DIR).getChildFile ("vst/TovraSlowLoadingPlugin.so").copyFileTo (slowPlugin()));
+    }
+
+    juce::File slowPlugin() const { return vstFolder().getChildFile ("TovraSlowLoadingPlugin.so"); }
+    juce::File entered() const    { return home.getChildFile ("TovraSlowLoadingPlugin.entered"); }
+};
 } // namespace
 
 TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryPlugin)
@@ -154,10 +206,7 @@ TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryP
     const auto [scan, request] = GetParam();
 
     if (scan == ScanStart::programStart)
-    {
-        ASSERT_TRUE (presets().createDirectory());
-        ASSERT_TRUE (listFile().replaceWithText ("<?xml version=\"1.0\"?>\n<KNOWNPLUGINS/>\n"));
-    }
+        scanAtStart();
 
     {
         auto program = start();
@@ -209,4 +258,55 @@ INSTANTIATE_TEST_SUITE_P (Requests, ScanQuitThroughTheWindow,
                                   case Request::closeWindow: return name + "CloseWindow";
                               }
                               return name;
+                          });
+
+TEST_P (DoubleQuitDuringASlowLoad, EndsAtOnceAndTheNextStartListsThePlugin)
+{
+    const auto [scan, first, second] = GetParam();
+    const auto file = slowPlugin().getFullPathName();
+
+    if (scan == ScanStart::programStart)
+        scanAtStart();
+
+    {
+        auto program = start();
+        if (scan == ScanStart::synthTab)
+            startScanFromTheSynthTab (program->processId());
+        if (HasFatalFailure())
+            return;
+
+        ASSERT_TRUE (waitFor ([&] { return entered().existsAsFile(); }, 30s)) << "the scan never reached the plug-in";
+        std::this_thread::sleep_for (1s);
+        ASSERT_TRUE (program->stillRunning());
+
+        program->signal (first);
+        std::this_thread::sleep_for (200ms);
+        EXPECT_EQ (program->quit (2s, second), 128 + second) << "the second signal did not end the program within 2 s";
+    } // a program still running is killed here, as a user would have to
+
+    EXPECT_TRUE (interrupted().loadFileAsString().contains (file)) << "tovra.interrupted: " << interrupted().loadFileAsString();
+
+    // The next start tries it once more (3 s) and lists it; nothing had to be deleted by hand.
+    auto next = start();
+    ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", next->processId()); }, 30s))
+        << "no main window on the next start";
+    juce::KnownPluginList list;
+    readList (list);
+    EXPECT_EQ (list.getNumTypes(), 1) << listFile().loadFileAsString();
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << list.getBlacklistedFiles().joinIntoString (", ");
+    EXPECT_FALSE (pedal().loadFileAsString().contains (file)) << pedal().loadFileAsString();
+    EXPECT_FALSE (interrupted().loadFileAsString().contains (file)) << interrupted().loadFileAsString();
+    EXPECT_EQ (next->quit (2s, SIGTERM), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Signals, DoubleQuitDuringASlowLoad,
+                          ::testing::Values (DoubleQuit { ScanStart::programStart, SIGINT, SIGINT },
+                                             DoubleQuit { ScanStart::programStart, SIGTERM, SIGINT },
+                                             DoubleQuit { ScanStart::synthTab, SIGINT, SIGINT },
+                                             DoubleQuit { ScanStart::synthTab, SIGTERM, SIGINT }),
+                          [] (const ::testing::TestParamInfo<DoubleQuit>& info)
+                          {
+                              const auto name = [] (int signal) { return std::string (signal == SIGINT ? "Sigint" : "Sigterm"); };
+                              return std::string (info.param.scan == ScanStart::synthTab ? "SynthTabScan" : "StartUpScan")
+                                   + name (info.param.first) + "Then" + name (info.param.second);
                           });
