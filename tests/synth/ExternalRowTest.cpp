@@ -1,6 +1,9 @@
 // The SYNTH tab's external row in the standalone build, with real hosted instruments: Kars from Debian's
-// dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests.
+// dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests; and with
+// instruments of the test's own (InProcessInstrument.h) where a plug-in's behaviour must be chosen.
 #include "SynthPanelTestSupport.h"
+
+#include "InProcessInstrument.h"
 
 #include "MainWindow.h"
 #include "ParameterRecorder.h"
@@ -311,18 +314,11 @@ TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHost
         ASSERT_NO_FATAL_FAILURE (openEditor());
 
         auto& box = *synth().externalSynthSelector;
-        const auto idOf = [&box] (const String& text)
-        {
-            for (int i = 0; i < box.getNumItems(); ++i)
-                if (box.getItemText (i) == text)
-                    return box.getItemId (i);
-            return 0;
-        };
-        const int spareId = idOf ("KarsSpare-vst | VST");
+        const int spareId = idOf (box, "KarsSpare-vst | VST");
         ASSERT_NE (spareId, 0);
         if (c.playing != nullptr)
         {
-            choose (box, idOf (c.playing));
+            choose (box, idOf (box, c.playing));
             ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
         }
         auto* hostedBefore = hosted();
@@ -501,4 +497,76 @@ TEST_F (ExternalRow, BuildingAndRemovingAPlugInNeverHoldsUpTheAudio)
     ASSERT_TRUE (probe.freeWhileDeleting.has_value());
     EXPECT_TRUE (*probe.freeWhileDeleting);
     EXPECT_TRUE (closer.closedTitles.isEmpty());
+}
+
+// Some plug-ins run the message loop while they are prepared or while they make their editor, so the
+// load's change message may arrive in the middle of the install. Whatever the load ends in, the box then
+// names what is hosted: the new instrument, or "None" after a failure (the tab unloads before it loads).
+TEST_F (ExternalRow, AfterALoadThatRunsTheMessageLoopTheBoxNamesWhatIsHosted)
+{
+    const auto runMessageLoop = [] { deliverPostedMessages(); };
+    InstrumentSteps loopWhilePrepared, loopWhileEditorIsMade, failing;
+    loopWhilePrepared.whilePrepared = runMessageLoop;
+    loopWhileEditorIsMade.whileEditorIsMade = runMessageLoop;
+    failing.buildFails = true;   // the failure message runs the loop
+
+    const struct
+    {
+        const char* name;
+        const InstrumentSteps& steps;
+        bool karsPlaysFirst;
+        bool installs;
+    } cases[] = {
+        { "loop while prepared, nothing hosted before", loopWhilePrepared,     false, true },
+        { "loop while prepared, Kars playing before",   loopWhilePrepared,     true,  true },
+        { "loop while its editor is made",              loopWhileEditorIsMade, false, true },
+        { "cannot be built, Kars playing before",       failing,               true,  false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        makeProcessor();
+        if (c.karsPlaysFirst)
+        {
+            ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
+        }
+        const int looperId = listInProcessInstrument (manager(), "Looper", c.steps) + 2;
+        ASSERT_NO_FATAL_FAILURE (openEditor());
+
+        auto& box = *synth().externalSynthSelector;
+        ASSERT_EQ (idOf (box, "Looper | InProcess"), looperId);
+        if (c.karsPlaysFirst)
+        {
+            choose (box, idOf (box, "Kars-vst | VST"));
+            ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+        }
+
+        const int messagesBefore = closer.closedTitles.size();
+        choose (box, looperId);
+        if (c.installs)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > messagesBefore; }));
+            EXPECT_EQ (closer.closedTitles.strings.getLast(), failureTitle);
+        }
+        settle();
+
+        EXPECT_EQ (box.getText(), String (c.installs ? "Looper | InProcess" : "None"));
+        EXPECT_EQ (box.getSelectedId(), c.installs ? looperId : 1);
+        if (c.installs)
+        {
+            EXPECT_EQ (hosted()->getName(), "Looper");
+            ASSERT_NE (manager().pluginWindow, nullptr);
+            EXPECT_NE (manager().pluginWindow->getContentComponent(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ (hosted(), nullptr);
+        }
+    }
 }
