@@ -334,12 +334,11 @@ void ExternalSynthManager::installWindowFor (juce::AudioPluginInstance& instance
 void ExternalSynthManager::externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
                                                       const juce::String& error)
 {
-    // Sent first: the failure message below waits in a loop of its own, and listeners should already
-    // show the truth while it is up.
-    loadFinished.sendChangeMessage();
-
     if (instance == nullptr)
     {
+        // Sent first: the failure message waits in a loop of its own, and listeners should already show
+        // the truth while it is up.
+        loadFinished.sendChangeMessage();
         juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
                                            TRANS ("Couldn't create filter"),
                                            error);
@@ -355,6 +354,11 @@ void ExternalSynthManager::externalSynthInstantiated (std::unique_ptr<juce::Audi
         const juce::ScopedLock sl (host.getCallbackLock());
         pluginInstance.store (instance.release());
     }
+
+    // Only now that it is installed: a plug-in that runs the message loop while it is prepared would have
+    // the message delivered while what was hosted before still showed. One that runs the loop while it
+    // makes its editor, below, already finds itself installed.
+    loadFinished.sendChangeMessage();
 
     installWindowFor (*pluginInstance.load());
 }

@@ -61,8 +61,9 @@ public:
     bool instantiateExternalSynth (int index, double sampleRate, int blockSize);
 
     /** Completion of a load: installs the new instance (after unloading any installed one) and opens its
-        editor, or shows "Couldn't create filter" with the error text. Either way loadFinished sends its
-        change message first. */
+        editor, or shows "Couldn't create filter" with the error text. loadFinished sends its change
+        message before that failure message, and after the new instance is installed: the plug-in may run
+        the message loop while it is prepared, so listeners must not look before then. */
     void externalSynthInstantiated (std::unique_ptr<juce::AudioPluginInstance> instance,
                                     const juce::String& error);
 

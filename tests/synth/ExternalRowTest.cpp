@@ -1,6 +1,9 @@
 // The SYNTH tab's external row in the standalone build, with real hosted instruments: Kars from Debian's
-// dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests.
+// dpf-plugins-vst (and its MVerb effect), and the VST 3 test synth built beside the tests; and with
+// instruments of the test's own (InProcessInstrument.h) where a plug-in's behaviour must be chosen.
 #include "SynthPanelTestSupport.h"
+
+#include "InProcessInstrument.h"
 
 #include "MainWindow.h"
 #include "ParameterRecorder.h"
@@ -311,18 +314,11 @@ TEST_F (ExternalRow, AChoiceThatCannotLoadKeepsWhatPlaysAndTheBoxShowsWhatIsHost
         ASSERT_NO_FATAL_FAILURE (openEditor());
 
         auto& box = *synth().externalSynthSelector;
-        const auto idOf = [&box] (const String& text)
-        {
-            for (int i = 0; i < box.getNumItems(); ++i)
-                if (box.getItemText (i) == text)
-                    return box.getItemId (i);
-            return 0;
-        };
-        const int spareId = idOf ("KarsSpare-vst | VST");
+        const int spareId = idOf (box, "KarsSpare-vst | VST");
         ASSERT_NE (spareId, 0);
         if (c.playing != nullptr)
         {
-            choose (box, idOf (c.playing));
+            choose (box, idOf (box, c.playing));
             ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
         }
         auto* hostedBefore = hosted();
@@ -394,111 +390,114 @@ TEST_F (ExternalRow, ANewPanelShowsTheHostedInstrumentAndLeavesItLoaded)
 
 namespace
 {
-// A plug-in format of the test's own: it records whether the processor's callback lock (which the audio
-// device holds around every block) was free while a plug-in was being built and while it was deleted.
-struct LockProbe
+// Whether the processor's callback lock (which the audio device holds around every block) is free, asked
+// from another thread, as the audio thread would: it gets the lock only if nobody holds it.
+bool isFree (const CriticalSection& lock)
 {
-    const CriticalSection* lock = nullptr;
-    std::optional<bool> freeWhileCreating, freeWhileDeleting;
-
-    bool lockIsFree() const
+    return std::async (std::launch::async, [&lock]
     {
-        // Another thread, as the audio thread would: it gets the lock only if nobody holds it.
-        return std::async (std::launch::async, [this]
-        {
-            if (! lock->tryEnter())
-                return false;
-            lock->exit();
-            return true;
-        }).get();
-    }
-};
-
-// How the probe is listed, and how its instances describe themselves, as a real format's do.
-PluginDescription probeDescription()
-{
-    PluginDescription description;
-    description.name = "Probe";
-    description.pluginFormatName = "Probe";
-    description.fileOrIdentifier = "probe";
-    description.isInstrument = true;
-    return description;
+        if (! lock.tryEnter())
+            return false;
+        lock.exit();
+        return true;
+    }).get();
 }
-
-class ProbeInstance : public AudioPluginInstance
-{
-public:
-    explicit ProbeInstance (LockProbe& p) : probe (p) {}
-    ~ProbeInstance() override { probe.freeWhileDeleting = probe.lockIsFree(); }
-
-    void fillInPluginDescription (PluginDescription& d) const override { d = probeDescription(); }
-    const String getName() const override { return "Probe"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (AudioBuffer<float>&, MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const String&) override {}
-    void getStateInformation (MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-private:
-    LockProbe& probe;
-};
-
-class ProbeFormat : public AudioPluginFormat
-{
-public:
-    explicit ProbeFormat (LockProbe& p) : probe (p) {}
-
-    String getName() const override { return "Probe"; }
-    void findAllTypesForFile (OwnedArray<PluginDescription>&, const String&) override {}
-    bool fileMightContainThisPluginType (const String& id) override { return id == "probe"; }
-    String getNameOfPluginFromIdentifier (const String&) override { return "Probe"; }
-    bool pluginNeedsRescanning (const PluginDescription&) override { return false; }
-    bool doesPluginStillExist (const PluginDescription&) override { return true; }
-    bool canScanForPlugins() const override { return false; }
-    bool isTrivialToScan() const override { return true; }
-    StringArray searchPathsForPlugins (const FileSearchPath&, bool, bool) override { return {}; }
-    FileSearchPath getDefaultLocationsToSearch() override { return {}; }
-    bool requiresUnblockedMessageThreadDuringCreation (const PluginDescription&) const override { return false; }
-
-private:
-    void createPluginInstance (const PluginDescription&, double, int, PluginCreationCallback callback) override
-    {
-        probe.freeWhileCreating = probe.lockIsFree();
-        callback (std::make_unique<ProbeInstance> (probe), {});
-    }
-
-    LockProbe& probe;
-};
 } // namespace
 
 TEST_F (ExternalRow, BuildingAndRemovingAPlugInNeverHoldsUpTheAudio)
 {
     makeProcessor();
-    LockProbe probe;
-    probe.lock = &processor->getCallbackLock();
-    manager().pluginFormatManager.addFormat (new ProbeFormat (probe));
+    const auto* lock = &processor->getCallbackLock();
 
-    manager().knownPlugins.addType (probeDescription());
+    // Shared with the steps: an instrument left installed by a failed assertion is deleted after this body.
+    struct LockSeen { std::optional<bool> whileBuilt, whileDeleted; };
+    const auto seen = std::make_shared<LockSeen>();
+    InstrumentSteps steps;
+    steps.whileBuilt = [seen, lock] { seen->whileBuilt = isFree (*lock); };
+    steps.whileDeleted = [seen, lock] { seen->whileDeleted = isFree (*lock); };
+    const int probeId = listInProcessInstrument (manager(), "Probe", steps) + 2;
     makePanel();
 
-    choose (*panel->externalSynthSelector, 2);
+    choose (*panel->externalSynthSelector, probeId);
     ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
-    ASSERT_TRUE (probe.freeWhileCreating.has_value());
-    EXPECT_TRUE (*probe.freeWhileCreating);
+    ASSERT_TRUE (seen->whileBuilt.has_value());
+    EXPECT_TRUE (*seen->whileBuilt);
 
     choose (*panel->externalSynthSelector, 1);
     EXPECT_EQ (hosted(), nullptr);
-    ASSERT_TRUE (probe.freeWhileDeleting.has_value());
-    EXPECT_TRUE (*probe.freeWhileDeleting);
+    ASSERT_TRUE (seen->whileDeleted.has_value());
+    EXPECT_TRUE (*seen->whileDeleted);
     EXPECT_TRUE (closer.closedTitles.isEmpty());
+}
+
+// Some plug-ins run the message loop while they are prepared or while they make their editor, so the
+// load's change message may arrive in the middle of the install. Whatever the load ends in, the box then
+// names what is hosted: the new instrument, or "None" after a failure (the tab unloads before it loads).
+TEST_F (ExternalRow, AfterALoadThatRunsTheMessageLoopTheBoxNamesWhatIsHosted)
+{
+    const auto runMessageLoop = [] { deliverPostedMessages(); };
+    InstrumentSteps loopWhilePrepared, loopWhileEditorIsMade, failing;
+    loopWhilePrepared.whilePrepared = runMessageLoop;
+    loopWhileEditorIsMade.whileEditorIsMade = runMessageLoop;
+    failing.buildFails = true;   // the failure message runs the loop
+
+    const struct
+    {
+        const char* name;
+        const InstrumentSteps& steps;
+        bool karsPlaysFirst;
+        bool installs;
+    } cases[] = {
+        { "loop while prepared, nothing hosted before", loopWhilePrepared,     false, true },
+        { "loop while prepared, Kars playing before",   loopWhilePrepared,     true,  true },
+        { "loop while its editor is made",              loopWhileEditorIsMade, false, true },
+        { "cannot be built, Kars playing before",       failing,               true,  false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TearDown();
+        makeProcessor();
+        if (c.karsPlaysFirst)
+        {
+            ASSERT_NO_FATAL_FAILURE (knowOnly ({ "Kars" }));
+        }
+        const int looperId = listInProcessInstrument (manager(), "Looper", c.steps) + 2;
+        ASSERT_NO_FATAL_FAILURE (openEditor());
+
+        auto& box = *synth().externalSynthSelector;
+        ASSERT_EQ (idOf (box, "Looper | InProcess"), looperId);
+        if (c.karsPlaysFirst)
+        {
+            choose (box, idOf (box, "Kars-vst | VST"));
+            ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+        }
+
+        const int messagesBefore = closer.closedTitles.size();
+        choose (box, looperId);
+        if (c.installs)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return hosted() != nullptr; }));
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return closer.closedTitles.size() > messagesBefore; }));
+            EXPECT_EQ (closer.closedTitles.strings.getLast(), failureTitle);
+        }
+        settle();
+
+        EXPECT_EQ (box.getText(), String (c.installs ? "Looper | InProcess" : "None"));
+        EXPECT_EQ (box.getSelectedId(), c.installs ? looperId : 1);
+        if (c.installs)
+        {
+            EXPECT_EQ (hosted()->getName(), "Looper");
+            ASSERT_NE (manager().pluginWindow, nullptr);
+            EXPECT_NE (manager().pluginWindow->getContentComponent(), nullptr);
+        }
+        else
+        {
+            EXPECT_EQ (hosted(), nullptr);
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the SYNTH tab tests: choosing an item as a user does, and letting the combo boxes'
 // asynchronous notifications arrive.
+//
+// Threads: the message thread only.
 #include "SynthPanel.h"
 
 #include "PostedMessages.h"
@@ -30,6 +32,15 @@ inline juce::StringArray itemsOf (const juce::ComboBox& box)
     for (int i = 0; i < box.getNumItems(); ++i)
         items.add (juce::String (box.getItemId (i)) + ":" + box.getItemText (i));
     return items;
+}
+
+// The id of the box's item whose text is `text`, or 0 when there is none.
+inline int idOf (const juce::ComboBox& box, const juce::String& text)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+            return box.getItemId (i);
+    return 0;
 }
 
 inline int numVoices (TovraAudioProcessor& processor)  { return processor.samplerEngine->synth->getNumVoices(); }
