@@ -65,6 +65,9 @@ TovraAudioProcessor::~TovraAudioProcessor()
         pitchTracker.reset();
     }
 #if TOVRA_STANDALONE
+    // No block comes any more: once the device is silent here, a quick exit has nothing left to end.
+    // Silenced before the registration goes, so that no moment is left without either.
+    midiBackend->releaseDeviceNotes();
     quickExitNoteOffs.reset();      // waits while a quick exit ends the notes
 #endif
     midiBackend.reset();            // ends the notes still sounding on the MIDI port, then closes it

@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -16,7 +17,10 @@ constexpr unsigned char stopWaiting = 0; // no signal has the number 0
 constexpr unsigned char again = 0x80;    // added to the number of every signal after the first
 
 volatile std::sig_atomic_t pipeWriteEnd = -1;
-volatile std::sig_atomic_t signalsTaken = 0;
+// Counts the signals taken, and a quit already under way as one of them. Shared by the handler, on any
+// thread, and quitUnderWay: lock-free, so that a handler may touch it.
+std::atomic<int> signalsTaken { 0 };
+static_assert (std::atomic<int>::is_always_lock_free);
 volatile std::sig_atomic_t handled[std::size (quitSignals)] = {};
 
 void setHandler (int signalNumber, void (*handler) (int), int flags)
@@ -33,7 +37,7 @@ extern "C" void writeSignalToPipe (int signalNumber)
     const int savedErrno = errno;
     unsigned char byte = (unsigned char) signalNumber;
 
-    if (signalsTaken++ > 0)
+    if (signalsTaken.fetch_add (1) > 0)
     {
         // The program did not manage to quit: this one ends it, and should even that hang, the next
         // signal ends it outright.
@@ -83,7 +87,7 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
     }
 
     pipeWriteEnd = writeEnd;
-    signalsTaken = 0;
+    signalsTaken.store (0);
 
     for (size_t i = 0; i < std::size (quitSignals); ++i)
     {
@@ -92,6 +96,12 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
         if (handled[i])
             setHandler (quitSignals[i], writeSignalToPipe, SA_RESTART);
     }
+}
+
+void QuitSignals::quitUnderWay()
+{
+    int none = 0;
+    signalsTaken.compare_exchange_strong (none, 1);
 }
 
 QuitSignals::~QuitSignals()
