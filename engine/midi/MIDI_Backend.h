@@ -7,10 +7,10 @@
 //  - openMidiOutput, hasOpenMidiOutput, construction, destruction: message thread.
 //  - releaseDeviceNotes: any thread but the audio thread (the processor calls it when it prepares or
 //    releases); it may wait for the audio thread to finish a block's sends.
-//  - releaseDeviceNotesForGood: any thread but the audio thread, only when the process ends right after
-//    (a quick exit's last words). It keeps the device from everyone for good: from then on the audio
-//    thread skips the device, and anything else that needs it (releaseDeviceNotes, openMidiOutput,
-//    hasOpenMidiOutput, the destructor) waits until the process is gone.
+//  - releaseDeviceNotesForGood: any thread but the audio thread, and only when the process ends right
+//    after it (a quick exit's last words). It never lets the device go: from then on the audio thread
+//    skips the device, and releaseDeviceNotes, openMidiOutput, hasOpenMidiOutput and the destructor would
+//    wait for good, so none of them is to run afterwards. Only the end of the process ends such a wait.
 //  - lastNote, lastVelocity: written by the audio thread, read by anyone (atomics).
 //  - outputDeviceNames: written by the constructor only.
 // openMidiOutput may run while the audio thread sends: the audio thread never blocks on it and never

@@ -20,7 +20,8 @@
 
 namespace
 {
-// About half the runs of one ending left a note sounding before the device was kept after the last words.
+// While the last words let the device go again, a third to a half of the runs of each ending left a note
+// sounding.
 constexpr int runsPerEnding = 40;
 
 struct Ending
