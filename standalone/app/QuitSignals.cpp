@@ -16,12 +16,12 @@ constexpr int quitSignals[] = { SIGINT, SIGTERM, SIGHUP };
 constexpr unsigned char stopWaiting = 0; // no signal has the number 0
 constexpr unsigned char again = 0x80;    // added to the number of every signal after the first
 
-volatile std::sig_atomic_t pipeWriteEnd = -1;
-// Counts the signals taken, and a quit already under way as one of them. Shared by the handler, on any
-// thread, and quitUnderWay: lock-free, so that a handler may touch it.
-std::atomic<int> signalsTaken { 0 };
-static_assert (std::atomic<int>::is_always_lock_free);
-volatile std::sig_atomic_t handled[std::size (quitSignals)] = {};
+// Shared by the handler, which runs on any thread, and the object's owner: lock-free atomics, which a
+// handler may touch.
+std::atomic<int> pipeWriteEnd { -1 };
+std::atomic<int> signalsTaken { 0 };   // a quit already under way counts as one
+std::atomic<bool> handled[std::size (quitSignals)] = {};
+static_assert (std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void setHandler (int signalNumber, void (*handler) (int), int flags)
 {
@@ -39,18 +39,18 @@ extern "C" void writeSignalToPipe (int signalNumber)
 
     if (signalsTaken.fetch_add (1) > 0)
     {
-        // The program did not manage to quit: this one ends it, and should even that hang, the next
-        // signal ends it outright.
+        // A quit under way has not ended the program: this one ends it, and should even that hang, the
+        // next signal ends it outright.
         byte |= again;
         for (size_t i = 0; i < std::size (quitSignals); ++i)
             if (handled[i])
                 setHandler (quitSignals[i], SIG_DFL, 0);
     }
 
-    if (pipeWriteEnd >= 0)
+    if (const int fd = pipeWriteEnd.load(); fd >= 0)
     {
         // When the pipe is full it already holds a request.
-        [[maybe_unused]] const auto written = ::write (pipeWriteEnd, &byte, 1);
+        [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
     }
     errno = savedErrno;
 }
