@@ -25,15 +25,18 @@ void sendNoteOff (MidiOutputPort& port, int channel, int note)
     port.sendMessageNow (juce::MidiMessage::noteOff (channel, note));
 }
 
-// Holds the device hand-over for a scope, waiting while the audio thread sends. Never on the audio thread.
+// Takes the device hand-over, waiting while the audio thread sends. Never on the audio thread.
+void takePort (std::atomic<bool>& busy)
+{
+    while (busy.exchange (true, std::memory_order_acquire))
+        std::this_thread::yield();
+}
+
+// Holds the device hand-over for a scope.
 class WaitingPortHold
 {
 public:
-    explicit WaitingPortHold (std::atomic<bool>& flag) : busy (flag)
-    {
-        while (busy.exchange (true, std::memory_order_acquire))
-            std::this_thread::yield();
-    }
+    explicit WaitingPortHold (std::atomic<bool>& flag) : busy (flag) { takePort (busy); }
 
     ~WaitingPortHold() { busy.store (false, std::memory_order_release); }
 
@@ -99,6 +102,14 @@ bool MIDI_Backend::hasOpenMidiOutput() const
 void MIDI_Backend::releaseDeviceNotes()
 {
     const WaitingPortHold hold (portBusy);
+    if (midiOutput != nullptr)
+        deviceNotes.release ([this] (int channel, int note) { sendNoteOff (*midiOutput, channel, note); });
+}
+
+void MIDI_Backend::releaseDeviceNotesForGood()
+{
+    // Never let go: a block that came after the note-offs would sound a note that nothing ends.
+    takePort (portBusy);
     if (midiOutput != nullptr)
         deviceNotes.release ([this] (int channel, int note) { sendNoteOff (*midiOutput, channel, note); });
 }

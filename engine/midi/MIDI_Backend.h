@@ -7,6 +7,10 @@
 //  - openMidiOutput, hasOpenMidiOutput, construction, destruction: message thread.
 //  - releaseDeviceNotes: any thread but the audio thread (the processor calls it when it prepares or
 //    releases); it may wait for the audio thread to finish a block's sends.
+//  - releaseDeviceNotesForGood: any thread but the audio thread, and only when the process ends right
+//    after it (a quick exit's last words). It never lets the device go: from then on the audio thread
+//    skips the device, and releaseDeviceNotes, openMidiOutput, hasOpenMidiOutput and the destructor would
+//    wait for good, so none of them is to run afterwards. Only the end of the process ends such a wait.
 //  - lastNote, lastVelocity: written by the audio thread, read by anyone (atomics).
 //  - outputDeviceNames: written by the constructor only.
 // openMidiOutput may run while the audio thread sends: the audio thread never blocks on it and never
@@ -47,6 +51,10 @@ public:
     // The held notes stay held for the host buffer; their later release sends the device nothing more.
     void releaseDeviceNotes();
 
+    // Not the audio thread, at the end of the process: ends the notes as releaseDeviceNotes does, and
+    // keeps the device so that nothing reaches it afterwards, in the moments before the process is gone.
+    void releaseDeviceNotesForGood();
+
     std::atomic<int> lastNote { 0 };     // last root note-on sent (after transposition and snapping)
     std::atomic<int> lastVelocity { 0 }; // its velocity; 0 after every tracker note-off
 
@@ -85,8 +93,8 @@ private:
 
     // Device hand-over. `portBusy` is held by the audio thread for a block's sends (taken only when
     // free, never waited for) and by the other threads for the pointer swap and the device's record
-    // (waited for, which lasts at most one block's sends). midiOutput and deviceNotes are touched only
-    // while it is held.
+    // (waited for, which lasts at most one block's sends), or for good by releaseDeviceNotesForGood.
+    // midiOutput and deviceNotes are touched only while it is held.
     std::unique_ptr<MidiOutputPortFactory> factory;
     std::unique_ptr<MidiOutputPort> midiOutput;
     SoundingNotes deviceNotes; // the note-ons midiOutput has had without their note-off

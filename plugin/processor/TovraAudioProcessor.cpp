@@ -40,7 +40,7 @@ TovraAudioProcessor::TovraAudioProcessor()
     // With a known-plug-in list from an earlier run, the folders are scanned again for new or changed
     // plug-ins before the program's window shows.
     externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
-    quickExitNoteOffs = std::make_unique<QuickExit::Registration> ([this] { midiBackend->releaseDeviceNotes(); });
+    quickExitNoteOffs = std::make_unique<QuickExit::Registration> ([this] { midiBackend->releaseDeviceNotesForGood(); });
 
     if (ExternalSynthFiles::knownPluginListIsThere())
         externalSynthManager->scanForPlugins();
@@ -65,6 +65,9 @@ TovraAudioProcessor::~TovraAudioProcessor()
         pitchTracker.reset();
     }
 #if TOVRA_STANDALONE
+    // No block comes any more: once the device is silent here, a quick exit has nothing left to end.
+    // Silenced before the registration goes, so that no moment is left without either.
+    midiBackend->releaseDeviceNotes();
     quickExitNoteOffs.reset();      // waits while a quick exit ends the notes
 #endif
     midiBackend.reset();            // ends the notes still sounding on the MIDI port, then closes it

@@ -120,7 +120,8 @@ public:
     // pluginInstance is read by the audio thread under the callback lock; see ExternalSynthManager.h.
     std::unique_ptr<ExternalSynthManager> externalSynthManager;
     std::unique_ptr<juce::AudioBuffer<float>> externalSynthBuffer; // the hosted instrument renders into it
-    // Ends the notes sounding on the MIDI device when the program must end at once (QuickExit.h).
+    // Ends the notes sounding on the MIDI device, and keeps the device from every later block, when the
+    // program must end at once (QuickExit.h).
     std::unique_ptr<QuickExit::Registration> quickExitNoteOffs;
 #endif
     std::unique_ptr<SamplerEngine> samplerEngine;

@@ -1,4 +1,5 @@
 #include "QuitRequest.h"
+#include "QuitSignals.h"
 #include "QuitWake.h"
 #include "ScanInterruption.h"
 
@@ -9,6 +10,7 @@ namespace
 void quitNow()
 {
     juce::JUCEApplicationBase::quit();
+    QuitSignals::quitUnderWay();   // a signal from now on is the user's second request
 
     // Asked for inside a nested loop, the quit may be seen there and missed by the outermost loop.
     QuitWake::quitRequested();

@@ -3,6 +3,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -15,9 +16,12 @@ constexpr int quitSignals[] = { SIGINT, SIGTERM, SIGHUP };
 constexpr unsigned char stopWaiting = 0; // no signal has the number 0
 constexpr unsigned char again = 0x80;    // added to the number of every signal after the first
 
-volatile std::sig_atomic_t pipeWriteEnd = -1;
-volatile std::sig_atomic_t signalsTaken = 0;
-volatile std::sig_atomic_t handled[std::size (quitSignals)] = {};
+// Shared by the handler, which runs on any thread, and the object's owner: lock-free atomics, which a
+// handler may touch.
+std::atomic<int> pipeWriteEnd { -1 };
+std::atomic<int> signalsTaken { 0 };   // a quit already under way counts as one
+std::atomic<bool> handled[std::size (quitSignals)] = {};
+static_assert (std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
 void setHandler (int signalNumber, void (*handler) (int), int flags)
 {
@@ -33,20 +37,20 @@ extern "C" void writeSignalToPipe (int signalNumber)
     const int savedErrno = errno;
     unsigned char byte = (unsigned char) signalNumber;
 
-    if (signalsTaken++ > 0)
+    if (signalsTaken.fetch_add (1) > 0)
     {
-        // The program did not manage to quit: this one ends it, and should even that hang, the next
-        // signal ends it outright.
+        // A quit under way has not ended the program: this one ends it, and should even that hang, the
+        // next signal ends it outright.
         byte |= again;
         for (size_t i = 0; i < std::size (quitSignals); ++i)
             if (handled[i])
                 setHandler (quitSignals[i], SIG_DFL, 0);
     }
 
-    if (pipeWriteEnd >= 0)
+    if (const int fd = pipeWriteEnd.load(); fd >= 0)
     {
         // When the pipe is full it already holds a request.
-        [[maybe_unused]] const auto written = ::write (pipeWriteEnd, &byte, 1);
+        [[maybe_unused]] const auto written = ::write (fd, &byte, 1);
     }
     errno = savedErrno;
 }
@@ -83,7 +87,7 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
     }
 
     pipeWriteEnd = writeEnd;
-    signalsTaken = 0;
+    signalsTaken.store (0);
 
     for (size_t i = 0; i < std::size (quitSignals); ++i)
     {
@@ -92,6 +96,12 @@ QuitSignals::QuitSignals (std::function<void()> onQuit) : onQuitRequest (std::mo
         if (handled[i])
             setHandler (quitSignals[i], writeSignalToPipe, SA_RESTART);
     }
+}
+
+void QuitSignals::quitUnderWay()
+{
+    int none = 0;
+    signalsTaken.compare_exchange_strong (none, 1);
 }
 
 QuitSignals::~QuitSignals()

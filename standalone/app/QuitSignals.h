@@ -11,10 +11,13 @@
 //
 // A second signal ends a program that does not manage to quit by itself: at once, by that signal, after
 // only the last words of QuickExit.h (the notes on the MIDI device). Should even that hang, a third signal
-// ends it outright.
+// ends it outright. A quit asked for otherwise (the close button) counts as the first signal, so that a
+// shut-down that is held up ends on the next one. The program keeps the object until its MIDI output is
+// closed.
 //
 // Threads: construction and destruction on one thread (the message thread in the program); at most one
-// object at a time. onQuitRequest runs on the object's own thread. Signals may arrive on any thread.
+// object at a time. onQuitRequest runs on the object's own thread. quitUnderWay on any thread. Signals
+// may arrive on any thread.
 #include <functional>
 #include <thread>
 
@@ -23,6 +26,10 @@ class QuitSignals
 public:
     explicit QuitSignals (std::function<void()> onQuitRequest);
     ~QuitSignals();
+
+    /** The program has begun to quit: the next signal counts as a second one. Does nothing while no
+        object exists, or once a signal has been taken. */
+    static void quitUnderWay();
 
     QuitSignals (const QuitSignals&) = delete;
     QuitSignals& operator= (const QuitSignals&) = delete;

@@ -35,7 +35,10 @@ void TovraApplication::systemRequestedQuit()
 
 void TovraApplication::shutdown()
 {
-    quitSignals.reset(); // a signal from here on ends the program at once
+    // The window's end may be held up (a block stuck in a hosted instrument or an audio device): a signal
+    // then ends the program at once, after the notes on the MIDI output, until that output is closed.
+    QuitSignals::quitUnderWay();
     filterWindow.reset();
+    quitSignals.reset();
     quitWake.reset();
 }

@@ -2,10 +2,11 @@
 // quit as in the program; with a plug-in that never returns, the process ends under it. With the argument
 // --then-wait the message loop then runs until a quit ends it, and the program's objects go in order.
 //
-// The MIDI device is a file, $HOME/midi-device.txt: every message sent to it is appended at once, one
-// line each ("on <channel> <note>", "off <channel> <note>"), so that it survives however the process ends.
+// The MIDI device is a file, $HOME/midi-device.txt (FileMidiDevice.h), so that its record survives
+// however the process ends.
 // HOME and VST_PATH come from the caller's environment. Prints "SCAN RETURNED" when the scan returns.
 
+#include "FileMidiDevice.h"
 #include "QuitRequest.h"
 #include "QuitSignals.h"
 #include "TestEnvironment.h"
@@ -13,45 +14,11 @@
 #include "TovraAudioProcessor.h"
 #include "WindowManagerAtoms.h"
 
-#include <fcntl.h>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
-class FileDevice final : public MidiOutputPort
-{
-public:
-    explicit FileDevice (const juce::File& file)
-        : fd (::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) {}
-    ~FileDevice() override { ::close (fd); }
-
-    void sendMessageNow (const juce::MidiMessage& message) override
-    {
-        if (! message.isNoteOnOrOff())
-            return;
-        const auto line = std::string (message.isNoteOn() ? "on " : "off ") + std::to_string (message.getChannel())
-                        + " " + std::to_string (message.getNoteNumber()) + "\n";
-        [[maybe_unused]] const auto written = ::write (fd, line.data(), line.size());
-    }
-
-private:
-    int fd;
-};
-
-class FileDeviceFactory final : public MidiOutputPortFactory
-{
-public:
-    juce::StringArray listDeviceNames() override { return { "file" }; }
-
-    std::unique_ptr<MidiOutputPort> openPort (int index) override
-    {
-        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-        return index == 0 ? std::make_unique<FileDevice> (home.getChildFile ("midi-device.txt")) : nullptr;
-    }
-};
-
 void playTone (TovraAudioProcessor& processor, double seconds)
 {
     processor.prepareToPlay (44100.0, 128);
@@ -74,7 +41,9 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     TovraAudioProcessor processor;
-    processor.midiBackend = std::make_unique<MIDI_Backend> (std::make_unique<FileDeviceFactory>());
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    processor.midiBackend = std::make_unique<MIDI_Backend> (
+        std::make_unique<tovra_test::FileMidiDeviceFactory> (home.getChildFile ("midi-device.txt")));
     processor.midiBackend->openMidiOutput (0);
     playTone (processor, 0.5);
 

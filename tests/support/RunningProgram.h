@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <spawn.h>
@@ -109,6 +110,16 @@ public:
             std::this_thread::sleep_for (std::chrono::milliseconds (20));
         }
         return -1;
+    }
+
+    // Whether the program has a handler of its own for `signalNumber` (SigCgt of /proc/<pid>/status).
+    bool catchesSignal (int signalNumber) const
+    {
+        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("SigCgt:", 0) == 0)
+                return ((std::stoull (line.substr (7), nullptr, 16) >> (signalNumber - 1)) & 1) != 0;
+        return false;
     }
 
     // Sends `signal` to the program, if it still runs.
