@@ -27,8 +27,8 @@ public:
     explicit QuitSignals (std::function<void()> onQuitRequest);
     ~QuitSignals();
 
-    /** The program has begun to quit: the next signal counts as a second one. Does nothing while no
-        object exists, or once a signal has been taken. */
+    /** The program has begun to quit: the next signal counts as a second one. Changes nothing once a
+        signal has been taken; an object made afterwards starts afresh. */
     static void quitUnderWay();
 
     QuitSignals (const QuitSignals&) = delete;
