@@ -149,6 +149,7 @@ void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
     auto next = std::make_unique<juce::PluginDirectoryScanner> (knownPlugins, format, juce::FileSearchPath(),
                                                                 true, deadMansPedal, false);
     scanner = std::move (next);
+    formatBeingScanned = &format;
 
     if (progressWindow != nullptr && ! progressWindow->isOnDesktop())
         progressWindow->addToDesktop (progressWindowStyle);
@@ -206,13 +207,18 @@ void ExternalSynthManager::run()
     for (int i = filesToScan.size(); --i >= 0;)
     {
         const auto file = filesToScan[i];
+
+        // One that the list holds unchanged is passed over, as JUCE's scanner would, without the reading
+        // of the pedal file that handing it to the scanner costs.
+        if (knownPlugins.isListingUpToDate (file, *formatBeingScanned))
+            continue;
+
         scanner->setFilesOrIdentifiersToScan (juce::StringArray (file));
 
         // A quit request stops the scan here, between files; the file being tried is watched.
         if (! ScanInterruption::fileBegins (file))
             break;
 
-        // The scanner names only a file it tries; one that the list holds unchanged is skipped unnamed.
         juce::String triedPlugin;
         scanner->scanNextFile (true, triedPlugin);
         ScanInterruption::fileEnds();

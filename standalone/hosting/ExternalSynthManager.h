@@ -104,6 +104,7 @@ private:
 
     const juce::AudioProcessor& host;
     juce::StringArray filesToScan;   // the current format's; written before the scan thread starts, read by it
+    juce::AudioPluginFormat* formatBeingScanned = nullptr;   // likewise
     bool scanThreadEnded = false;
     juce::StringArray retriedAfterAQuickExit;   // this scan's second tries (InterruptedScans.h)
     juce::StringArray crashedBeforeThisScan;    // what the pedal file named when this scan began
