@@ -141,8 +141,7 @@ void ExternalSynthManager::scanFormat (juce::AudioPluginFormat& format)
     auto deadMansPedal = ExternalSynthFiles::deadMansPedalForScanner();
 
     // Only a format that has files to try writes the list; an empty format leaves the file as it is.
-    filesToScan = inJuceScanOrder (format.searchPathsForPlugins (folders, true, false),
-                                   InterruptedScans::linesOf (deadMansPedal));
+    filesToScan = inJuceScanOrder (format.searchPathsForPlugins (folders, true, false), crashedBeforeThisScan);
 
     // The scanner is handed one file at a time (run), so that the scan always knows which file it is
     // trying. Made with the pedal file, it skips the plug-ins that crashed a scan, as JUCE's scanner does.
