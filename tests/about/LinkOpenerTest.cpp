@@ -79,11 +79,19 @@ private:
     struct sigaction previous {};
 };
 
-void dispatchUntil (const std::function<bool()>& done)
+// Whether `done` came true within 10 s, as it last said: a process seen to have ended is not looked up again,
+// since its number may belong to another process by then.
+bool dispatchUntil (const std::function<bool()>& done)
 {
     const auto end = Time::getMillisecondCounter() + 10000;
-    while (! done() && Time::getMillisecondCounter() < end)
+    for (;;)
+    {
+        if (done())
+            return true;
+        if (Time::getMillisecondCounter() >= end)
+            return false;
         MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
 }
 } // namespace
 
@@ -175,8 +183,7 @@ TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollec
                     EXPECT_NE (waiter->name, processtable::find (::getpid())->name) << "waited for by a copy of the program";
                     ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
                 }
-                dispatchUntil ([&] { return processtable::hasEnded (process.pid); });
-                ASSERT_TRUE (processtable::hasEnded (process.pid)) << "the opener never ended";
+                ASSERT_TRUE (dispatchUntil ([&] { return processtable::hasEnded (process.pid); })) << "the opener never ended";
             }
 
             EXPECT_EQ (processtable::zombieChildren (::getpid(), earlierChildren), "") << "ended children left uncollected";
