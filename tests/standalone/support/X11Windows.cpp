@@ -140,6 +140,43 @@ bool clickAt (int screenX, int screenY)
     });
 }
 
+bool sendLeftButton (unsigned long windowId, int x, int y, ButtonAction action)
+{
+    bool sent = false;
+    withDisplay ([&] (Display* display)
+    {
+        const auto root = DefaultRootWindow (display);
+        int rootX = 0, rootY = 0;
+        Window unused;
+        if (! XTranslateCoordinates (display, (Window) windowId, root, x, y, &rootX, &rootY, &unused))
+            return;
+
+        // The program asks the server where the pointer is (a button counts as pressed only while the
+        // pointer is over it), so the pointer must be there before the button event arrives.
+        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
+        XSync (display, False);
+
+        XEvent event {};
+        auto& button = event.xbutton;
+        button.type = action == ButtonAction::press ? ButtonPress : ButtonRelease;
+        button.display = display;
+        button.window = (Window) windowId;
+        button.root = root;
+        button.subwindow = None;
+        button.time = CurrentTime;
+        button.x = x;
+        button.y = y;
+        button.x_root = rootX;
+        button.y_root = rootY;
+        button.state = action == ButtonAction::press ? 0 : Button1Mask;   // the buttons held before it
+        button.button = Button1;
+        button.same_screen = True;
+        sent = XSendEvent (display, (Window) windowId, False, NoEventMask, &event) != 0;
+        XFlush (display);
+    });
+    return sent;
+}
+
 bool askWindowToClose (const std::string& title, long processId)
 {
     const auto window = findViewableWindow (title, processId);

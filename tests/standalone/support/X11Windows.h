@@ -35,6 +35,14 @@ bool clickAt (int screenX, int screenY);
 /** Moves the pointer to a point of the screen. */
 bool movePointerTo (int screenX, int screenY);
 
+enum class ButtonAction { press, release };
+
+/** Moves the pointer onto the point (x, y) of the window `windowId` (of this or another process) and
+    presses or releases the left button there. Only that window receives the button event (XSendEvent),
+    whatever other windows cover the point: on a display shared with other tests, no click of ours lands on
+    their windows, and none of theirs takes ours. */
+bool sendLeftButton (unsigned long windowId, int x, int y, ButtonAction action);
+
 /** Asks the window titled `title` (of the process `processId` when that is not 0) to close, as a window
     manager's close button does (WM_DELETE_WINDOW). */
 bool askWindowToClose (const std::string& title, long processId = 0);
