@@ -1,4 +1,5 @@
 // The main window as the program opens it, on the shell tests' stand-in processor.
+#include "HandClicks.h"
 #include "StandInProcessor.h"
 #include "TestEnvironment.h"
 #include "TovraApplication.h"
@@ -21,6 +22,16 @@ float parameter (StandaloneFilterWindow& w, int index)
 {
     return w.pluginHolder->processor->getParameters()[index]->getValue();
 }
+
+struct ClickCounter : juce::Button::Listener
+{
+    explicit ClickCounter (juce::Button& b) : button (b) { button.addListener (this); }
+    ~ClickCounter() override { button.removeListener (this); }
+    void buttonClicked (juce::Button*) override { ++count; }
+
+    juce::Button& button;
+    int count = 0;
+};
 
 juce::DialogWindow* findDialog (const juce::String& title)
 {
@@ -70,11 +81,12 @@ TEST_F (MainWindow, ContentIsTheEditorOnceTheProcessorOffersOne)
 TEST_F (MainWindow, MaximiseChangesNeitherSizeNorPosition)
 {
     auto window = openMainWindow();
-    pumpUntil ([] { return false; }, 100);
+    ASSERT_TRUE (pumpUntil ([&] { return isOnTheDisplay (*window); }));
     const auto bounds = window->getBounds();
 
-    window->maximiseButtonPressed();
-    window->getMaximiseButton()->triggerClick();
+    auto* maximise = window->getMaximiseButton();
+    ClickCounter clicks (*maximise);
+    ASSERT_TRUE (clickByHandUntil (*maximise, [&] { return maximise->isDown(); }, [&] { return clicks.count > 0; }));
     pumpUntil ([] { return false; }, 100);
 
     EXPECT_EQ (window->getBounds(), bounds);
@@ -116,9 +128,14 @@ TEST_F (MainWindow, OptionsMenuOffersThreeItemsAndSetsTheChannelParameters)
     EXPECT_EQ (parameter (*window, 5), 1.0f);
     EXPECT_EQ (parameter (*window, 6), 0.0f);
 
-    // The real button: opens the menu; dismissing it changes nothing.
-    window->optionsButton.triggerClick();
-    pumpUntil ([] { return juce::PopupMenu::dismissAllActiveMenus(), false; }, 200);
+    // The real button opens the menu as it is pressed; dismissing it changes nothing.
+    ASSERT_TRUE (pumpUntil ([&] { return isOnTheDisplay (*window); }));
+    const auto menuShown = [] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; };
+    bool opened = false;
+    clickByHandUntil (window->optionsButton, menuShown, [&] { return opened = opened || menuShown(); });
+    EXPECT_TRUE (opened);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpUntil ([&] { return ! menuShown(); }, 1000);
     EXPECT_EQ (parameter (*window, 5), 1.0f);
 }
 
