@@ -40,7 +40,8 @@ TovraAudioProcessor::TovraAudioProcessor()
     // With a known-plug-in list from an earlier run, the folders are scanned again for new or changed
     // plug-ins before the program's window shows.
     externalSynthManager = std::make_unique<ExternalSynthManager> (*this);
-    quickExitNoteOffs = std::make_unique<QuickExit::Registration> ([this] { midiBackend->releaseDeviceNotesForGood(); });
+    quickExitNoteOffs = std::make_unique<QuickExit::Registration> (QuickExit::Turn::mayHang,
+                                                                   [this] { midiBackend->releaseDeviceNotesForGood(); });
 
     if (ExternalSynthFiles::knownPluginListIsThere())
         externalSynthManager->scanForPlugins();

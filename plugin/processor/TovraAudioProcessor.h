@@ -121,7 +121,8 @@ public:
     std::unique_ptr<ExternalSynthManager> externalSynthManager;
     std::unique_ptr<juce::AudioBuffer<float>> externalSynthBuffer; // the hosted instrument renders into it
     // Ends the notes sounding on the MIDI device, and keeps the device from every later block, when the
-    // program must end at once (QuickExit.h).
+    // program must end at once (QuickExit.h). A device may not answer: these last words come after those
+    // that cannot hang (a scan noting the plug-in it was trying), whenever the scan began.
     std::unique_ptr<QuickExit::Registration> quickExitNoteOffs;
 #endif
     std::unique_ptr<SamplerEngine> samplerEngine;

@@ -134,7 +134,7 @@ void QuitSignals::waitForSignals()
             return;
 
         if ((byte & again) != 0)
-            QuickExit::endBySignal (byte & ~again);   // notes on the MIDI device end first
+            QuickExit::endBySignal (byte & ~again);   // after only the last words (QuickExit.h)
 
         if (onQuitRequest != nullptr)
             onQuitRequest();

@@ -10,8 +10,8 @@
 // the request on to the message thread itself (QuitRequest.h).
 //
 // A second signal ends a program that does not manage to quit by itself: at once, by that signal, after
-// only the last words of QuickExit.h (the notes on the MIDI device). Should even that hang, a third signal
-// ends it outright. A quit asked for otherwise (the close button) counts as the first signal, so that a
+// only the last words of QuickExit.h (a scan's note of the plug-in it was trying, then the notes on the
+// MIDI device). Should even those hang, a third signal ends it outright. A quit asked for otherwise (the close button) counts as the first signal, so that a
 // shut-down that is held up ends on the next one. The program keeps the object until its MIDI output is
 // closed.
 //

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace QuickExit
 {
@@ -12,7 +13,10 @@ namespace
 struct Registry
 {
     std::mutex lock;
-    std::map<const Registration*, std::function<void()>> lastWords;
+    std::uint64_t registered = 0;
+    // Keyed by turn, then number: the order in which the words are said (never by address, which is
+    // wherever the heap put a registration).
+    std::map<std::pair<Turn, std::uint64_t>, std::function<void()>> lastWords;
 };
 
 Registry& registry()
@@ -33,18 +37,19 @@ void sayLastWords()
 }
 } // namespace
 
-Registration::Registration (std::function<void()> words)
+Registration::Registration (Turn t, std::function<void()> words) : turn (t)
 {
     auto& r = registry();
     const std::lock_guard<std::mutex> l (r.lock);
-    r.lastWords[this] = std::move (words);
+    number = r.registered++;
+    r.lastWords[{ turn, number }] = std::move (words);
 }
 
 Registration::~Registration()
 {
     auto& r = registry();
     const std::lock_guard<std::mutex> l (r.lock);
-    r.lastWords.erase (this);
+    r.lastWords.erase ({ turn, number });
 }
 
 void now (int status)

@@ -98,8 +98,9 @@ void scanBegins (BeforeQuickExit beforeQuickExit)
 {
     auto& s = state();
 
-    // Registered outside this scan's lock, which the last words take after QuickExit's own.
-    auto lastWords = std::make_unique<QuickExit::Registration> (sayScansLastWords);
+    // Registered outside this scan's lock, which the last words take after QuickExit's own. Only a small
+    // local file is written: said before any last words that may hang.
+    auto lastWords = std::make_unique<QuickExit::Registration> (QuickExit::Turn::cannotHang, sayScansLastWords);
     std::unique_ptr<QuickExit::Registration> earlier;
 
     {

@@ -11,9 +11,11 @@
    `fileGraceMs` later, the plug-in is taken to hang and the process ends at once (QuickExit.h), without the
    destructors that would wait for the stuck thread. The process may also end at once by other ways while a
    file is being tried (a second quit signal). Whichever way it ends, the scan's own `BeforeQuickExit` runs
-   first among the last words, told which plug-in file was being tried, so that the scan can note the file as
+   among the last words, told which plug-in file was being tried, so that the scan can note the file as
    interrupted rather than crashed: JUCE's dead-man's-pedal file names it from just before its load until
-   just after. A plug-in that returns in time leaves the pedal file as usual, and the quit goes on normally.
+   just after. It writes only small local files, and runs in QuickExit's Turn::cannotHang: before the last
+   words that may hang (the notes on the MIDI device), whether the scan began before or after those were
+   registered. A plug-in that returns in time leaves the pedal file as usual, and the quit goes on normally.
 
    One scan at a time in the process.
 

@@ -297,3 +297,61 @@ TEST_F (ScanQuit, EveryWayOfEndingEndsTheNotesOnTheMidiDevice)
                                          << "\nsent:\n" << sent.joinIntoString ("\n");
     }
 }
+
+// A MIDI device that does not answer holds up the notes' end in a quick exit until a further signal ends
+// the process outright. By then the scan has noted the plug-in it was trying, so that the next start tries
+// it again instead of taking it for a crash, although the scan began after the notes' end was registered
+// (as a scan from the SYNTH tab does).
+TEST_F (ScanQuit, ThePluginBeingTriedIsNotedEvenWhenTheNotesOnTheMidiDeviceHang)
+{
+    struct Ending
+    {
+        const char* what;
+        std::vector<int> signals;       // while the plug-in loads
+        std::vector<int> onceStalled;   // while the notes' end hangs; the last one ends the process
+    };
+    const Ending endings[] = {
+        { "SIGINT twice, then once more",                      { SIGINT, SIGINT }, { SIGINT } },
+        { "SIGTERM (the scan's wait runs out), then SIGINT twice", { SIGTERM },    { SIGINT, SIGINT } },
+    };
+    const auto sendApart = [] (tovra_test::RunningProgram& probe, const std::vector<int>& signals)
+    {
+        // Apart, so that two of one number are not taken as one.
+        for (const int s : signals)
+        {
+            probe.signal (s);
+            std::this_thread::sleep_for (100ms);
+        }
+    };
+
+    for (const auto& ending : endings)
+    {
+        SCOPED_TRACE (ending.what);
+        freshHome ({ "TovraSlowLoadingPlugin" });
+        listFile().deleteFile();   // no scan before the note: the SYNTH tab's scan comes after it
+        const auto slow = installed ("TovraSlowLoadingPlugin").getFullPathName();
+        const auto device = home.getChildFile ("midi-device.txt");
+        const auto stalls = home.getChildFile ("midi-device-stalls");
+        const auto stalled = home.getChildFile ("midi-device-stalled");
+        for (const auto& f : { device, stalls, stalled })
+            f.deleteFile();
+
+        tovra_test::RunningProgram probe (TOVRA_QUICK_EXIT_PROBE, options);
+        ASSERT_TRUE (probe.started());
+        ASSERT_TRUE (waitFor ([&] { return marker ("TovraSlowLoadingPlugin").existsAsFile(); }, 30s))
+            << "the scan never reached the plug-in";
+        const auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
+        ASSERT_TRUE (sent[sent.size() - 1].startsWith ("on ")) << "no note sounds on the device: " << sent.joinIntoString ("\n");
+        ASSERT_TRUE (stalls.create());
+
+        sendApart (probe, ending.signals);
+        ASSERT_TRUE (waitFor ([&] { return stalled.existsAsFile(); }, 10s)) << "the notes' end never reached the device";
+        sendApart (probe, { ending.onceStalled.begin(), ending.onceStalled.end() - 1 });
+        EXPECT_EQ (probe.quit (2s, ending.onceStalled.back()), 128 + ending.onceStalled.back())
+            << "did not end outright within 2 s";
+
+        EXPECT_TRUE (pedal().loadFileAsString().contains (slow)) << "the pedal file: " << pedal().loadFileAsString();
+        EXPECT_TRUE (interrupted().loadFileAsString().contains (slow))
+            << "the plug-in being tried is not noted as interrupted; tovra.interrupted: " << interrupted().loadFileAsString();
+    }
+}
