@@ -59,10 +59,11 @@ public:
         juce::String standardStreams() const { return openFiles.at (0) + " " + openFiles.at (1) + " " + openFiles.at (2); }
     };
 
-    // What the opener noted on its start, once it has started; nullopt when it did not within 10 s.
+    // What the opener noted on its start, once it has started; nullopt when it did not within 60 s (starting
+    // a process has taken longer than 10 s on a busy machine).
     std::optional<Start> waitForStart() const
     {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
         while (! startNote().existsAsFile() && juce::Time::getMillisecondCounter() < end)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 

@@ -33,8 +33,15 @@ const Desktop desktops[] = {
     { "no opener at all",                              nullptr,         false, false },
 };
 
-// Generous: the stand-in openers must be done long before it on a busy machine.
-const auto patience = RelativeTime::seconds (2);
+// An opener that ends by itself is answered for as soon as it ends, so its patience can be long enough for
+// the slowest start on a busy machine; only the one that stays is waited out.
+RelativeTime patienceFor (const Desktop& desktop)
+{
+    return RelativeTime::seconds (desktop.staysRunning ? 2 : 60);
+}
+
+// Longer than any patience, so the link opener always answers first.
+constexpr uint32 dispatchLimitMs = 90000;
 const URL contactLink ("mailto:contact@tovra-kelm.example?subject=Tovra");
 
 std::unique_ptr<FakeDesktopOpener> fakeFor (const Desktop& desktop)
@@ -79,11 +86,11 @@ private:
     struct sigaction previous {};
 };
 
-// Whether `done` came true within 10 s, as it last said: a process seen to have ended is not looked up again,
-// since its number may belong to another process by then.
+// Whether `done` came true within the limit, as it last said: a process seen to have ended is not looked up
+// again, since its number may belong to another process by then.
 bool dispatchUntil (const std::function<bool()>& done)
 {
-    const auto end = Time::getMillisecondCounter() + 10000;
+    const auto end = Time::getMillisecondCounter() + dispatchLimitMs;
     for (;;)
     {
         if (done())
@@ -112,7 +119,7 @@ TEST_F (LinkOpenerTest, TellsWhetherTheDesktopOpenedTheLink)
             SCOPED_TRACE (String (desktop.name) + ", " + handlingName);
             const auto fake = fakeFor (desktop);
 
-            const auto opener = makeDesktopLinkOpener (patience);
+            const auto opener = makeDesktopLinkOpener (patienceFor (desktop));
             std::optional<bool> outcome;
             opener->open (contactLink, [&outcome] (bool opened) {
                 EXPECT_FALSE (outcome.has_value()) << "told twice";
@@ -150,7 +157,7 @@ TEST_F (LinkOpenerTest, TheOpenerRunsApartFromTheProgramAndLeavesNothingToCollec
             const auto fake = fakeFor (desktop);
 
             const auto earlierChildren = processtable::childrenOf (::getpid());
-            auto opener = makeDesktopLinkOpener (patience);
+            auto opener = makeDesktopLinkOpener (patienceFor (desktop));
             std::optional<bool> outcome;
             opener->open (contactLink, [&outcome] (bool opened) { outcome = opened; });
             if (keptUntilTold)

@@ -42,9 +42,11 @@ TEST (PresetNames, NamesThatLeaveThePresetFolderAreRefused)
     outside.createDirectory();
     outside.getChildFile ("victim.tovra_kelm").replaceWithText ("keep me");
 
-    const char* refused[] = { "", ".", "..", "../outside/victim", "../../x", "a/b", "/tmp/tovra-abs",
-                              "..\\..\\x", "sub\\name", "line\nbreak", "tab\there" };
-    for (const char* name : refused)
+    // The absolute name points into this test's home, where nothing else makes that file.
+    const auto absolute = home.path().getChildFile ("absolute");
+    const juce::String refused[] = { "", ".", "..", "../outside/victim", "../../x", "a/b", absolute.getFullPathName(),
+                                     "..\\..\\x", "sub\\name", "line\nbreak", "tab\there" };
+    for (const auto& name : refused)
     {
         SCOPED_TRACE (name);
         ParameterHost host;
@@ -59,7 +61,7 @@ TEST (PresetNames, NamesThatLeaveThePresetFolderAreRefused)
     }
     EXPECT_EQ (outside.getChildFile ("victim.tovra_kelm").loadFileAsString(), "keep me");
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_FALSE (juce::File ("/tmp/tovra-abs.tovra_kelm").exists());
+    EXPECT_FALSE (absolute.withFileExtension ("tovra_kelm").exists());
     EXPECT_FALSE (home.presetFolder().exists());
 }
 

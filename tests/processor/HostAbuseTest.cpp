@@ -3,6 +3,7 @@
 // and loaded while audio runs, bypass while notes sound. Nothing crashes, no note hangs, nothing is written outside the buffer.
 #include "MidiNoteLedger.h"
 #include "ProcessorFixture.h"
+#include "RunningProgram.h"
 
 #include <atomic>
 #include <cstring>
@@ -238,14 +239,26 @@ TEST_F (HostAbuseTest, StateAndPresetsSavedAndLoadedWhileAudioRuns)
     ASSERT_TRUE (processor->writeSettingsFile());
 
     std::atomic<bool> stop { false };
+    std::atomic<int> pieces { 0 };
     std::thread audio ([&] {
         const double notes[] = { 110.0, 0.0, 246.94, 0.0 };
         for (int i = 0; ! stop.load(); ++i)
+        {
             run (notes[i % 4], 0.05, 44100.0, 128);
+            ++pieces;
+        }
     });
 
+    // Each round waits for a piece of audio first: on a busy machine the audio thread may otherwise
+    // hardly run while the presets are saved.
     for (int i = 0; i < 40; ++i)
     {
+        const int seen = pieces.load();
+        if (! tovra_test::waitFor ([&] { return pieces.load() > seen; }, std::chrono::seconds (30)))
+        {
+            ADD_FAILURE() << "the audio thread stopped before round " << i;
+            break;
+        }
         juce::MemoryBlock state;
         processor->getStateInformation (state);
         processor->setStateInformation (state.getData(), (int) state.getSize());

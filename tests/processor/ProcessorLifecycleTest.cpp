@@ -1,5 +1,6 @@
 // Construction from the default preset, the preset operations, and the tracker hand-over at preparation.
 #include "ProcessorFixture.h"
+#include "RunningProgram.h"
 #include "SpecialFiles.h"
 #include "tovra_lookandfeel.h"
 
@@ -140,8 +141,18 @@ TEST_F (ProcessorTest, TrackerReadersSurviveRepeatedPreparation)
         }
     });
 
+    // Each preparation waits for a read first: on a busy machine the reader may otherwise not run at all
+    // while the preparations do.
     for (int i = 0; i < 40; ++i)
+    {
+        const int seen = reads.load();
+        if (! tovra_test::waitFor ([&] { return reads.load() > seen; }, std::chrono::seconds (30)))
+        {
+            ADD_FAILURE() << "the reader stopped reading before preparation " << i;
+            break;
+        }
         processor->prepareToPlay (i % 2 == 0 ? 44100.0 : 48000.0, 64 + i);
+    }
 
     stop = true;
     editorTimer.join();

@@ -2,6 +2,7 @@
 // instance to a rendering thread.
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
+#include "RunningProgram.h"
 #include "TestEnvironment.h"
 #include "Vst3Fixtures.h"
 
@@ -244,6 +245,15 @@ TEST (ExternalSynthHandOver, NoBlockSeesAnUnpreparedReleasedOrDeletedInstance)
         // any caller's lock; then an unload as the SYNTH tab makes it, and sometimes a plain one.
         manager.externalSynthInstantiated (std::make_unique<WatchfulInstance> (violations), {});
         manager.externalSynthInstantiated (std::make_unique<WatchfulInstance> (violations), {});
+
+        // The unload comes once the audio thread renders the new instance: on a busy machine it may
+        // otherwise not have run at all.
+        const int seen = violations.blocks.load();
+        if (! waitFor ([&] { return violations.blocks.load() > seen; }, std::chrono::seconds (30)))
+        {
+            ADD_FAILURE() << "no block rendered in round " << round;
+            break;
+        }
 
         if (round % 2 == 0)
         {
