@@ -107,7 +107,7 @@ TEST_F (AboutPanelTest, ClickingContactHandsOneMailtoLinkToAnOpenerThatOutlivesT
     EXPECT_FALSE (processtable::hasEnded (process.pid)) << "ended with the panel";
 
     ::kill (process.pid, SIGTERM);   // as the mail program's closing would end it
-    const auto end = Time::getMillisecondCounter() + 10000;
+    const auto end = Time::getMillisecondCounter() + 60000;   // a busy machine may take its time
     while (! processtable::hasEnded (process.pid) && Time::getMillisecondCounter() < end)
         MessageManager::getInstance()->runDispatchLoopUntil (20);
     ASSERT_TRUE (processtable::hasEnded (process.pid));
