@@ -112,21 +112,16 @@ public:
         return -1;
     }
 
-    // Whether the program has a handler of its own for `signalNumber` (SigCgt of /proc/<pid>/status).
-    bool catchesSignal (int signalNumber) const
-    {
-        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("SigCgt:", 0) == 0)
-                return ((std::stoull (line.substr (7), nullptr, 16) >> (signalNumber - 1)) & 1) != 0;
-        return false;
-    }
+    // Whether the program has a handler of its own for `signalNumber`.
+    bool catchesSignal (int signalNumber) const { return statusMaskHas ("SigCgt:", signalNumber); }
 
-    // Sends `signal` to the program, if it still runs.
+    // Sends `signal` to the program, if it still runs, and waits (10 s at most) until one of its threads
+    // has taken it. Signals of one number that are pending together count as one: on a busy machine, two
+    // sent even a second apart could otherwise reach the program as one.
     void signal (int signalNumber)
     {
-        if (pid > 0)
-            kill (pid, signalNumber);
+        if (pid > 0 && kill (pid, signalNumber) == 0)
+            waitFor ([&] { return ! isPending (signalNumber); }, std::chrono::seconds (10));
     }
 
     // Sends `signal` (SIGINT: a clean quit) and waits as waitForExit does.
@@ -139,6 +134,19 @@ public:
     }
 
 private:
+    // Whether a signal sent to the whole process waits to be taken.
+    bool isPending (int signalNumber) const { return statusMaskHas ("ShdPnd:", signalNumber); }
+
+    // Whether `signalNumber` is in the signal mask `field` of /proc/<pid>/status (false once it has gone).
+    bool statusMaskHas (const std::string& field, int signalNumber) const
+    {
+        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind (field, 0) == 0)
+                return ((std::stoull (line.substr (field.size()), nullptr, 16) >> (signalNumber - 1)) & 1) != 0;
+        return false;
+    }
+
     pid_t pid = -1;
     int status = 0;
 };
