@@ -23,8 +23,15 @@ void clickByHand (juce::Component& target, const std::function<bool()>& held)
     if (peer == nullptr)
         return;
 
+    // The press counts while the window is the active one; otherwise JUCE would enable the button some
+    // milliseconds into it, and then only with the display's pointer over it.
+    auto& window = peer->getComponent();
+    window.toFront (true);
+    if (auto* topLevel = dynamic_cast<juce::TopLevelWindow*> (&window))
+        pumpUntil ([topLevel] { return topLevel->isActiveWindow(); }, 1000);
+
     const auto windowId = (unsigned long) peer->getNativeHandle();
-    const auto point = peer->getComponent().getLocalPoint (&target, target.getLocalBounds().getCentre());
+    const auto point = window.getLocalPoint (&target, target.getLocalBounds().getCentre());
 
     sendLeftButton (windowId, point.x, point.y, ButtonAction::press);
     pumpUntil (held, 1000);

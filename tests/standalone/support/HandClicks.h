@@ -10,16 +10,15 @@ namespace tovra_test
 /** True once `component`'s window is on the display, mapped and viewable. */
 bool isOnTheDisplay (juce::Component& component);
 
-/** Presses the left button on the middle of `target` (a component showing in one of this process's
-    windows), holds it while the message loop runs until `held` returns true (the target shows it has the
-    press) or a second has passed, then releases it.
+/** Brings `target`'s window to the front as the active window, as a user's click into it would, then
+    presses the left button on the middle of `target`, holds it while the message loop runs until `held`
+    returns true (the target shows it has the press) or a second has passed, and releases it.
 
-    The events reach the target's window alone (sendLeftButton), so no other window on the display takes
-    them. A window that is not the active one takes the press first as the request to become active: JUCE
-    keeps a document window's title-bar buttons disabled until it is, some milliseconds into the press,
-    which is why the hand holds it. Another program (another test beside this one) may take the focus back
-    meanwhile, and the click is lost as a user's would be: the caller clicks again until what it waits for
-    happens, within a deadline. */
+    The button events reach the target's window alone (sendLeftButton), so no other window on the display
+    takes them, and the display's pointer, which every test on it shares, is left alone. JUCE keeps a
+    document window's title-bar buttons disabled while the window is not the active one; another program
+    (another test beside this one) may take the focus at any moment, and the click is then lost, as a
+    user's would be: the caller clicks again until what it waits for happens, within a deadline. */
 void clickByHand (juce::Component& target, const std::function<bool()>& held);
 
 /** Clicks by hand on `target` until `done` returns true or `timeoutMs` passes; returns `done()`. */

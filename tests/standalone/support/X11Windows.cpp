@@ -151,11 +151,6 @@ bool sendLeftButton (unsigned long windowId, int x, int y, ButtonAction action)
         if (! XTranslateCoordinates (display, (Window) windowId, root, x, y, &rootX, &rootY, &unused))
             return;
 
-        // The program asks the server where the pointer is (a button counts as pressed only while the
-        // pointer is over it), so the pointer must be there before the button event arrives.
-        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
-        XSync (display, False);
-
         XEvent event {};
         auto& button = event.xbutton;
         button.type = action == ButtonAction::press ? ButtonPress : ButtonRelease;

@@ -37,10 +37,10 @@ bool movePointerTo (int screenX, int screenY);
 
 enum class ButtonAction { press, release };
 
-/** Moves the pointer onto the point (x, y) of the window `windowId` (of this or another process) and
-    presses or releases the left button there. Only that window receives the button event (XSendEvent),
-    whatever other windows cover the point: on a display shared with other tests, no click of ours lands on
-    their windows, and none of theirs takes ours. */
+/** Presses or releases the left button at the point (x, y) of the window `windowId` (of this or another
+    process). Only that window receives the button event (XSendEvent), whatever other windows cover the
+    point, and the display's pointer stays where it is: on a display shared with other tests, no click of
+    ours lands on their windows, and none of theirs takes ours. */
 bool sendLeftButton (unsigned long windowId, int x, int y, ButtonAction action);
 
 /** Asks the window titled `title` (of the process `processId` when that is not 0) to close, as a window
