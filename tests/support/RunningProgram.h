@@ -113,14 +113,10 @@ public:
     }
 
     // Whether the program has a handler of its own for `signalNumber` (SigCgt of /proc/<pid>/status).
-    bool catchesSignal (int signalNumber) const
-    {
-        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("SigCgt:", 0) == 0)
-                return ((std::stoull (line.substr (7), nullptr, 16) >> (signalNumber - 1)) & 1) != 0;
-        return false;
-    }
+    bool catchesSignal (int signalNumber) const { return inSignalSet ("SigCgt:", signalNumber); }
+
+    // Whether the program ignores `signalNumber` (SigIgn of /proc/<pid>/status).
+    bool ignoresSignal (int signalNumber) const { return inSignalSet ("SigIgn:", signalNumber); }
 
     // Sends `signal` to the program, if it still runs.
     void signal (int signalNumber)
@@ -139,6 +135,15 @@ public:
     }
 
 private:
+    bool inSignalSet (const std::string& field, int signalNumber) const
+    {
+        std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind (field, 0) == 0)
+                return ((std::stoull (line.substr (field.size()), nullptr, 16) >> (signalNumber - 1)) & 1) != 0;
+        return false;
+    }
+
     pid_t pid = -1;
     int status = 0;
 };
