@@ -81,7 +81,7 @@ protected:
 TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
 {
     // The window shows once start-up is over: the device choice may reopen the JACK client before that.
-    ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
+    ASSERT_TRUE (waitFor ([&] { return topLevelWindowIsViewable ("Tovra Kelm", program->processId()); }, 20s)) << "no main window";
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("^Tovra Kelm:out_2$").size() == 1; }, 20s))
         << "no ports of a client named \"Tovra Kelm\"";
 
@@ -100,7 +100,7 @@ TEST_F (StandaloneEndToEnd, JackShowsTheProgramUnderItsOwnName)
 
 TEST_F (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
 {
-    ASSERT_TRUE (waitFor ([] { return topLevelWindowIsViewable ("Tovra Kelm"); }, 20s)) << "no main window";
+    ASSERT_TRUE (waitFor ([&] { return topLevelWindowIsViewable ("Tovra Kelm", program->processId()); }, 20s)) << "no main window";
     ASSERT_TRUE (waitFor ([&] { return jack.ports ("Tovra Kelm[^:]*:out_1").size() == 1
                                     && jack.ports ("Tovra Kelm[^:]*:in_2").size() == 1; }, 20s))
         << "the program did not open the JACK device";

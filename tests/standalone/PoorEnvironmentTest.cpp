@@ -114,7 +114,11 @@ TEST_F (StandaloneEnvironment, AHangUpItWasStartedToIgnoreLeavesItRunning)
     ASSERT_TRUE (program.started());
     ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId()); }, 30s)) << "no main window";
 
+    // Ignored as handed down, it cannot begin a quit, however long a quit would take to show.
+    EXPECT_TRUE (program.ignoresSignal (SIGHUP)) << "hang-ups are no longer ignored";
     program.signal (SIGHUP);
-    EXPECT_EQ (program.waitForExit (1s), -1) << "a hang-up ended it";
+    EXPECT_EQ (program.waitForExit (3s), -1) << "a hang-up ended it";
+    EXPECT_TRUE (program.ignoresSignal (SIGHUP)) << "hang-ups are no longer ignored";
+    EXPECT_TRUE (tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId())) << "a hang-up closed the window";
     EXPECT_EQ (program.quit (20s, SIGTERM), 0);
 }

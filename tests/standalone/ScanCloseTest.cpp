@@ -3,11 +3,16 @@
 // SIGTERM or SIGINT. The scan stops after the plug-in it is trying, no healthy plug-in is noted as dead,
 // and the program quits once the scan has returned.
 //
+// Whether the scan stopped is told by the plug-ins it entered, not by how soon it returned: JUCE runs a
+// VST 2 entry point on the message thread, so the request can only be made once a plug-in has returned,
+// and a scan that went on regardless would still end soon after with few slow plug-ins.
+//
 // Each case needs a process of its own (ctest runs them so): once quit, a message loop stays stopped.
 #include "ExternalSynthFiles.h"
 #include "ExternalSynthManager.h"
 #include "QuitRequest.h"
 #include "QuitSignals.h"
+#include "ScanInterruption.h"
 #include "TestEnvironment.h"
 #include "TovraApplication.h"
 #include "Vst3Fixtures.h"
@@ -18,6 +23,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -29,7 +35,18 @@ namespace
 {
 enum class Request { closeWindow, sigterm, sigint };
 
-const char* const slowPlugins[] = { "TovraSlowPluginA", "TovraSlowPluginB" };
+const char* const slowPlugins[] = { "TovraSlowPluginA", "TovraSlowPluginB", "TovraSlowPluginC", "TovraSlowPluginD" };
+constexpr int numSlowPlugins = (int) std::size (slowPlugins);
+
+// How many of the slow plug-ins have been entered (each leaves "<name>.entered" in the home folder).
+int pluginsEntered (const juce::File& home)
+{
+    int entered = 0;
+    for (auto* name : slowPlugins)
+        if (home.getChildFile (juce::String (name) + ".entered").existsAsFile())
+            ++entered;
+    return entered;
+}
 
 // Ends the test process when it is still running after `limit`: a scan that never returns would
 // otherwise hold the test until ctest's own limit.
@@ -66,7 +83,8 @@ private:
     std::thread watcher;
 };
 
-// Makes the request once the scan has entered one of the slow plug-ins.
+// Makes the request once the scan has entered one of the slow plug-ins, and counts the plug-ins entered
+// by the time the request has reached the scan.
 class RequestWhenPluginEntered : private juce::Timer
 {
 public:
@@ -76,21 +94,27 @@ public:
         startTimer (10);
     }
 
-    std::optional<std::chrono::steady_clock::time_point> requestedAt;
+    bool requested = false;
+    std::optional<int> enteredWhenStopAsked;
 
 private:
     void timerCallback() override
     {
-        for (auto* name : slowPlugins)
-        {
-            if (folder.getChildFile (juce::String (name) + ".entered").existsAsFile())
-            {
-                stopTimer();
-                requestedAt = std::chrono::steady_clock::now();
-                request();
-                return;
-            }
-        }
+        if (pluginsEntered (folder) == 0)
+            return;
+
+        stopTimer();
+        requested = true;
+        request();
+
+        // A signal's request reaches the scan from the signal thread. Until it has, this thread is held,
+        // so no further plug-in is entered meanwhile and the count is that of the moment of the stop.
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (! ScanInterruption::stopRequested() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (1ms);
+
+        if (ScanInterruption::stopRequested())
+            enteredWhenStopAsked = pluginsEntered (folder);
     }
 
     juce::File folder;
@@ -130,11 +154,18 @@ TEST_P (ScanQuitRequest, ScanStopsAfterItsPluginAndThenTheProgramQuits)
     });
 
     manager.scanForPlugins();
-    const auto returnedAt = std::chrono::steady_clock::now();
 
-    ASSERT_TRUE (requester.requestedAt.has_value()) << "the scan never entered a slow plug-in";
-    EXPECT_LT (returnedAt - *requester.requestedAt, 2s);
-    EXPECT_TRUE (pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 2000))
+    ASSERT_TRUE (requester.requested) << "the scan never entered a slow plug-in";
+    ASSERT_TRUE (requester.enteredWhenStopAsked.has_value()) << "the request never reached the scan";
+
+    // The one plug-in the scan may have begun, but not yet entered, when the stop came: no more.
+    const int enteredWhenStopAsked = *requester.enteredWhenStopAsked;
+    ASSERT_LT (enteredWhenStopAsked + 1, numSlowPlugins) << "the request came too late to tell whether the scan stopped";
+    EXPECT_LE (pluginsEntered (home.path()), enteredWhenStopAsked + 1)
+        << "the scan went on after the plug-in it was trying (" << enteredWhenStopAsked
+        << " entered when the stop was asked)";
+
+    EXPECT_TRUE (pumpUntil ([] { return juce::MessageManager::getInstance()->hasStopMessageBeenSent(); }, 10000))
         << "the program did not quit after the scan";
 
     const auto pedal = ExternalSynthFiles::deadMansPedalFile().loadFileAsString();

@@ -5,7 +5,8 @@
 //
 // Prints "INSTRUMENT LOADED" once the instrument is installed, and "SHUTDOWN BEGINS" when the program's
 // shut-down begins. While $HOME/midi-device-stalls exists, every message sent to the MIDI device holds the
-// sending thread (10 s at most), as a device that does not return would.
+// sending thread (a minute at most: longer than a test waits for the program's end), as a device that
+// does not return would.
 #include "DeviceChoice.h"
 #include "FileMidiDevice.h"
 #include "JackLibraryMessages.h"
@@ -28,7 +29,7 @@ juce::File homeFile (const char* name)
 
 void stallWhileAsked()
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     while (homeFile ("midi-device-stalls").existsAsFile() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 }

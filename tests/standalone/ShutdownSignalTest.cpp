@@ -7,6 +7,10 @@
 //
 // The program is the shut-down probe (ShutdownProbe.cpp): the program's own application, window, holder
 // and processor, on a tone device, with a MIDI device that is a file and the stalling test synth hosted.
+//
+// The hold-ups last a minute, far longer than the test waits for the program's end: a program that ends
+// only once its hold-up is over is still running when that wait runs out, so the wait can allow for a
+// loaded machine.
 #include "FileMidiDevice.h"
 #include "RunningProgram.h"
 #include "TemporaryHome.h"
@@ -116,7 +120,7 @@ TEST_F (ShutdownSignals, ASignalDuringAHeldUpShutDownEndsTheProgramAfterTheNotes
         if (c.heldUpBy == HeldUpBy::blockInInstrument)
         {
             ASSERT_TRUE (home.getChildFile ("instrument-stalls").create());
-            ASSERT_TRUE (waitFor ([&] { return made ("instrument-stalled"); }, 10s)) << "no block stuck in the instrument";
+            ASSERT_TRUE (waitFor ([&] { return made ("instrument-stalled"); }, 30s)) << "no block stuck in the instrument";
         }
         ASSERT_FALSE (tovra_test::notesLeftSounding (device).isEmpty()) << "the note has ended before the quit";
 
@@ -125,26 +129,26 @@ TEST_F (ShutdownSignals, ASignalDuringAHeldUpShutDownEndsTheProgramAfterTheNotes
             case FirstQuit::sigterm: program.signal (SIGTERM); break;
             case FirstQuit::sigint:  program.signal (SIGINT); break;
             case FirstQuit::closeRequest:
-                ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId()); }, 10s))
+                ASSERT_TRUE (waitFor ([&] { return tovra_test::topLevelWindowIsViewable ("Tovra Kelm", program.processId()); }, 30s))
                     << "no main window";
                 ASSERT_TRUE (tovra_test::askWindowToClose ("Tovra Kelm", program.processId()));
                 break;
         }
-        ASSERT_TRUE (waitFor ([&] { return said ("SHUTDOWN BEGINS"); }, 10s)) << "the shut-down did not begin";
+        ASSERT_TRUE (waitFor ([&] { return said ("SHUTDOWN BEGINS"); }, 30s)) << "the shut-down did not begin";
         if (c.heldUpBy == HeldUpBy::instrumentRelease)
         {
-            ASSERT_TRUE (waitFor ([&] { return made ("instrument-releasing"); }, 10s)) << "the instrument was not released";
+            ASSERT_TRUE (waitFor ([&] { return made ("instrument-releasing"); }, 30s)) << "the instrument was not released";
         }
 
         for (size_t i = 0; i + 1 < c.signalsThen.size(); ++i)
         {
             // Taken once the program no longer catches the quit signals itself.
             program.signal (c.signalsThen[i]);
-            ASSERT_TRUE (waitFor ([&] { return ! program.catchesSignal (c.signalsThen[i]); }, 10s)) << "signal not taken";
+            ASSERT_TRUE (waitFor ([&] { return ! program.catchesSignal (c.signalsThen[i]); }, 30s)) << "signal not taken";
         }
 
         const int last = c.signalsThen.back();
-        EXPECT_EQ (program.quit (2s, last), 128 + last) << "not ended by " << strsignal (last) << " within 2 s";
+        EXPECT_EQ (program.quit (10s, last), 128 + last) << "not ended by " << strsignal (last) << " within 10 s";
 
         if (c.notesEnd)
         {

@@ -115,6 +115,9 @@ public:
     // Whether the program has a handler of its own for `signalNumber`.
     bool catchesSignal (int signalNumber) const { return statusMaskHas ("SigCgt:", signalNumber); }
 
+    // Whether the program ignores `signalNumber`.
+    bool ignoresSignal (int signalNumber) const { return statusMaskHas ("SigIgn:", signalNumber); }
+
     // Sends `signal` to the program, if it still runs, and waits (10 s at most) until one of its threads
     // has taken it. Signals of one number that are pending together count as one: on a busy machine, two
     // sent even a second apart could otherwise reach the program as one.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace Vst2
@@ -294,34 +295,52 @@ TEST_F (Tovra64, EditorOpensInAHostWindow)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
+    const std::unique_ptr<Display, decltype (&XCloseDisplay)> connection (XOpenDisplay (nullptr), XCloseDisplay);
+    ASSERT_NE (connection, nullptr);
+    auto* display = connection.get();
     {
         juce::DocumentWindow window ("Tovra64 editor", juce::Colours::darkgrey, 0, false);
         window.setUsingNativeTitleBar (false);
         window.setContentNonOwned (editor.get(), true);
         window.addToDesktop();
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto hostWindow = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+        // Other tests' windows may cover this one on the shared display, and what the screen shows there
+        // is theirs: with a backing store, the host's window and the plug-in's window inside it keep
+        // their own pixels, which is what the window shows.
+        XSetWindowAttributes keep {};
+        keep.backing_store = Always;
+        XChangeWindowAttributes (display, hostWindow, CWBackingStore, &keep);
+        XSync (display, False);
         window.setVisible (true);
 
-        // The host's idle calls let the plug-in lay out and paint its editor.
-        const auto end = juce::Time::getMillisecondCounter() + 1500;
-        while (juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        // The host's idle calls let the plug-in lay out and paint its editor, which takes longer on a
+        // loaded machine. Painted: black with the orange name "Tovra" and the white CONVERSION tab.
+        ::Window pluginWindow = 0;
+        int orange = 0, white = 0;
+        const auto painted = [&]
+        {
+            pluginWindow = findChildWindow (display, hostWindow, 630, 390);
+            if (pluginWindow == 0)
+                return false;
+            orange = countColour (display, pluginWindow, 630, 390, 0xFCAF2D);
+            white = countColour (display, pluginWindow, 630, 390, 0xFFFFFF);
+            return orange > 200 && white > 2000;
+        };
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+        while (! painted() && juce::Time::getMillisecondCounter() < end)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
         EXPECT_EQ (editor->getWidth(), 630);
         EXPECT_EQ (editor->getHeight(), 390);
-
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-        Display* display = XOpenDisplay (nullptr);
-        ASSERT_NE (display, nullptr);
-        const auto pluginWindow = findChildWindow (display, (::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), 630, 390);
         EXPECT_NE (pluginWindow, 0u) << "no 630 x 390 window of the plug-in inside the host's window";
         if (pluginWindow != 0)
         {
-            // Painted: black with the orange name "Tovra" and the white CONVERSION tab.
-            EXPECT_GT (countColour (display, pluginWindow, 630, 390, 0xFCAF2D), 200);
-            EXPECT_GT (countColour (display, pluginWindow, 630, 390, 0xFFFFFF), 2000);
+            EXPECT_GT (orange, 200);
+            EXPECT_GT (white, 2000);
         }
-        XCloseDisplay (display);
         window.clearContentComponent();
     }
     editor.reset();   // before the plug-in, as a host must
