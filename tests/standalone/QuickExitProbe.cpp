@@ -4,8 +4,8 @@
 //
 // The MIDI device is a file, $HOME/midi-device.txt (FileMidiDevice.h), so that its record survives
 // however the process ends. While $HOME/midi-device-stalls exists, every message sent to it holds the
-// sending thread (10 s at most), as a device that does not return would; $HOME/midi-device-stalled is
-// made when such a hold begins.
+// sending thread (a minute at most: longer than a test waits for the process to end), as a device that
+// does not return would; $HOME/midi-device-stalled is made when such a hold begins.
 // HOME and VST_PATH come from the caller's environment. Prints "SCAN RETURNED" when the scan returns.
 
 #include "FileMidiDevice.h"
@@ -34,7 +34,7 @@ void stallWhileAsked()
         return;
 
     homeFile ("midi-device-stalled").create();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     while (homeFile ("midi-device-stalls").existsAsFile() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 }

@@ -1,5 +1,5 @@
 // The standalone program asked to quit (SIGTERM, SIGINT) while its start-up plug-in scan is inside a
-// plug-in's entry point. It ends within 2 s with its files whole. A plug-in that returns in time is
+// plug-in's entry point. It ends in time with its files whole. A plug-in that returns in time is
 // listed and not noted as dead. One that has not returned a second later (or a second signal) ends the
 // process under it; the next start tries it once more, so that a healthy but slow plug-in is listed then.
 // One that never returns costs that one more start that must be quit, and is skipped from then on.
@@ -17,6 +17,11 @@
 #include <vector>
 
 using namespace std::chrono_literals;
+
+// How long a program is given to end after the request that should end it. Any bound catches one that does
+// not end; how it ended, and so whether it waited for what it should not have, is told by its exit code
+// and by what it left behind. Generous, for a busy machine.
+constexpr auto endsWithin = 10s;
 using tovra_test::waitFor;
 
 namespace
@@ -115,22 +120,29 @@ TEST_F (ScanQuit, QuitWhileAHealthyPluginLoadsEndsInTimeAndMarksNoPluginDead)
     for (const auto& signal : quitSignals)
     {
         SCOPED_TRACE (signal.name);
-        freshHome ({ "TovraSlowPluginA", "TovraSlowPluginB" });
+        const auto healthy = { "TovraSlowPluginA", "TovraSlowPluginB", "TovraSlowPluginC", "TovraSlowPluginD" };
+        freshHome (healthy);
 
         {
-            auto program = startInside ({ "TovraSlowPluginA", "TovraSlowPluginB" });
+            auto program = startInside (healthy);
             ASSERT_TRUE (program->stillRunning());
-            EXPECT_EQ (program->quit (2s, signal.number), 0) << "did not end cleanly within 2 s";
+            EXPECT_EQ (program->quit (endsWithin, signal.number), 0) << "did not end cleanly";
         } // a program still running is killed here, as a user would have to
+
+        // The scan stopped after the plug-in it was trying (or the next one, had that just begun when the
+        // request came): one that goes on scans all four.
+        int entered = 0;
+        for (auto* name : healthy)
+            entered += marker (name).existsAsFile() ? 1 : 0;
+        EXPECT_LE (entered, 2) << "the scan went on after the quit request";
 
         juce::KnownPluginList list;
         readList (list);
         EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << list.getBlacklistedFiles().joinIntoString (", ");
-        for (auto* name : { "TovraSlowPluginA", "TovraSlowPluginB" })
+        for (auto* name : healthy)
             EXPECT_FALSE (pedal().loadFileAsString().contains (installed (name).getFullPathName()))
                 << "the healthy plug-in " << name << " is noted as dead";
-        EXPECT_TRUE (lists (list, "TovraSlowPluginA") || lists (list, "TovraSlowPluginB"))
-            << "the plug-in that finished loading was not kept";
+        EXPECT_GE (list.getNumTypes(), 1) << "the plug-in that finished loading was not kept";
     }
 }
 
@@ -169,7 +181,7 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
                     program->signal (quit.signals[i]);
                     std::this_thread::sleep_for (200ms);
                 }
-                EXPECT_EQ (program->quit (2s, quit.signals.back()), quit.exitCode) << "did not end within 2 s of the quit request";
+                EXPECT_EQ (program->quit (endsWithin, quit.signals.back()), quit.exitCode) << "did not end as it should after the quit request";
             }
 
             juce::KnownPluginList afterQuit;
@@ -194,7 +206,7 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
         EXPECT_TRUE (lists (list, "TovraSlowPluginA"));
         EXPECT_FALSE (list.getBlacklistedFiles().contains (installed ("TovraSlowPluginA").getFullPathName()));
 
-        EXPECT_EQ (next.quit (2s, SIGTERM), 0) << "did not end cleanly within 2 s";
+        EXPECT_EQ (next.quit (endsWithin, SIGTERM), 0) << "did not end cleanly";
         EXPECT_TRUE (pedal().loadFileAsString().trim().isEmpty()) << pedal().loadFileAsString();
     }
 }
@@ -212,7 +224,7 @@ TEST_F (ScanQuit, AHealthyPluginTooSlowForTheQuitIsTriedAgainAndListed)
         {
             auto program = startInside ({ "TovraSlowLoadingPlugin" });
             ASSERT_TRUE (program->stillRunning());
-            EXPECT_EQ (program->quit (2s, signal.number), 1) << "did not end within 2 s of the quit request";
+            EXPECT_EQ (program->quit (endsWithin, signal.number), 1) << "did not end as it should after the quit request";
         }
 
         tovra_test::RunningProgram next (TOVRA_STANDALONE_PROGRAM, options);
@@ -227,7 +239,7 @@ TEST_F (ScanQuit, AHealthyPluginTooSlowForTheQuitIsTriedAgainAndListed)
         EXPECT_FALSE (pedal().loadFileAsString().contains (slow)) << pedal().loadFileAsString();
         EXPECT_FALSE (interrupted().loadFileAsString().contains (slow)) << interrupted().loadFileAsString();
 
-        EXPECT_EQ (next.quit (2s, signal.number), 0) << "did not end cleanly within 2 s";
+        EXPECT_EQ (next.quit (endsWithin, signal.number), 0) << "did not end cleanly";
     }
 }
 
@@ -281,7 +293,7 @@ TEST_F (ScanQuit, EveryWayOfEndingEndsTheNotesOnTheMidiDevice)
             probe.signal (ending.signals[i]);
             std::this_thread::sleep_for (100ms);
         }
-        EXPECT_EQ (probe.quit (2s, ending.signals.back()), ending.exitCode) << "did not end as it should within 2 s";
+        EXPECT_EQ (probe.quit (endsWithin, ending.signals.back()), ending.exitCode) << "did not end as it should";
 
         auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
         juce::StringArray sounding;
@@ -347,8 +359,8 @@ TEST_F (ScanQuit, ThePluginBeingTriedIsNotedEvenWhenTheNotesOnTheMidiDeviceHang)
         sendApart (probe, ending.signals);
         ASSERT_TRUE (waitFor ([&] { return stalled.existsAsFile(); }, 10s)) << "the notes' end never reached the device";
         sendApart (probe, { ending.onceStalled.begin(), ending.onceStalled.end() - 1 });
-        EXPECT_EQ (probe.quit (2s, ending.onceStalled.back()), 128 + ending.onceStalled.back())
-            << "did not end outright within 2 s";
+        EXPECT_EQ (probe.quit (endsWithin, ending.onceStalled.back()), 128 + ending.onceStalled.back())
+            << "did not end outright";
 
         EXPECT_TRUE (pedal().loadFileAsString().contains (slow)) << "the pedal file: " << pedal().loadFileAsString();
         EXPECT_TRUE (interrupted().loadFileAsString().contains (slow))

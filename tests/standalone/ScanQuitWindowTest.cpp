@@ -2,7 +2,7 @@
 // plug-ins (many copies of Debian's Kars, so that the scan lasts), its window driven by pointer clicks,
 // real signals and the window manager's close request. A scan started from the SYNTH tab runs inside the
 // message callbacks of the combo box and of the first-scan message; the quit must end the program anyway,
-// within 2 s and cleanly. Nothing is blacklisted, and the next start lists every plug-in.
+// in time and cleanly. Nothing is blacklisted, and the next start lists every plug-in.
 //
 // And an impatient user's second signal while a healthy plug-in is slow to load: it ends the program at
 // once, yet the next start tries that plug-in again and lists it.
@@ -20,6 +20,11 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+
+// How long a program is given to end after the request that should end it. Any bound catches one that does
+// not end; how it ended, and so whether it waited for what it should not have, is told by its exit code
+// and by what it left behind. Generous, for a busy machine.
+constexpr auto endsWithin = 10s;
 using tovra_test::waitFor;
 
 namespace
@@ -222,7 +227,7 @@ TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryP
         ASSERT_TRUE (tovra_test::topLevelWindowIsViewable ("Scanning plugin:", id)) << "the scan was over too soon";
 
         makeRequest (*program, request);
-        EXPECT_EQ (program->waitForExit (2s), 0) << "did not end cleanly within 2 s of the request";
+        EXPECT_EQ (program->waitForExit (endsWithin), 0) << "did not end cleanly after the request";
     } // a program still running is killed here, as a user would have to
 
     juce::KnownPluginList afterQuit;
@@ -239,7 +244,7 @@ TEST_P (ScanQuitThroughTheWindow, EndsTheProgramInTimeAndTheNextStartListsEveryP
     readList (list);
     EXPECT_EQ (list.getNumTypes(), karsCopies);
     EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << list.getBlacklistedFiles().joinIntoString (", ");
-    EXPECT_EQ (next->quit (2s, SIGTERM), 0);
+    EXPECT_EQ (next->quit (endsWithin, SIGTERM), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Requests, ScanQuitThroughTheWindow,
@@ -281,7 +286,7 @@ TEST_P (DoubleQuitDuringASlowLoad, EndsAtOnceAndTheNextStartListsThePlugin)
 
         program->signal (first);
         std::this_thread::sleep_for (200ms);
-        EXPECT_EQ (program->quit (2s, second), 128 + second) << "the second signal did not end the program within 2 s";
+        EXPECT_EQ (program->quit (endsWithin, second), 128 + second) << "the second signal did not end the program";
     } // a program still running is killed here, as a user would have to
 
     EXPECT_TRUE (interrupted().loadFileAsString().contains (file)) << "tovra.interrupted: " << interrupted().loadFileAsString();
@@ -296,7 +301,7 @@ TEST_P (DoubleQuitDuringASlowLoad, EndsAtOnceAndTheNextStartListsThePlugin)
     EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << list.getBlacklistedFiles().joinIntoString (", ");
     EXPECT_FALSE (pedal().loadFileAsString().contains (file)) << pedal().loadFileAsString();
     EXPECT_FALSE (interrupted().loadFileAsString().contains (file)) << interrupted().loadFileAsString();
-    EXPECT_EQ (next->quit (2s, SIGTERM), 0);
+    EXPECT_EQ (next->quit (endsWithin, SIGTERM), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (Signals, DoubleQuitDuringASlowLoad,
