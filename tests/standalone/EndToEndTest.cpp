@@ -118,7 +118,8 @@ TEST_F (StandaloneEndToEnd, TrackedToneSoundsOnTheInternalInstrument)
     const double a3 = 220.0;
     const auto tone = pluckedTone (a3, 2.0, jack.sampleRate());
     jack.play (tone);
-    ASSERT_TRUE (waitFor ([&] { return jack.recordingComplete(); }, 15s));
+    // Four seconds of audio, recorded as the server's cycles run: a busy machine's server drops cycles.
+    ASSERT_TRUE (waitFor ([&] { return jack.recordingComplete(); }, 60s));
     EXPECT_TRUE (program->stillRunning());
 
     EXPECT_EQ (program->quit(), 0) << "the program did not quit cleanly";
