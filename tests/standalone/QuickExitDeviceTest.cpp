@@ -5,6 +5,7 @@
 // last words and the end of the process is small in any one run.
 #include "FileMidiDevice.h"
 #include "QuickExit.h"
+#include "QuickExitEndings.h"
 #include "TemporaryHome.h"
 #include "TovraAudioProcessor.h"
 #include "WindowManagerAtoms.h"
@@ -24,19 +25,6 @@ namespace
 // sounding.
 constexpr int runsPerEnding = 40;
 
-struct Ending
-{
-    const char* what;
-    void (*end)();
-    int exitCode;   // 128 + n: ended by signal n
-};
-
-const Ending endings[] = {
-    { "QuickExit::now",                   [] { QuickExit::now (3); },               3 },
-    { "QuickExit::endBySignal (SIGTERM)", [] { QuickExit::endBySignal (SIGTERM); }, 128 + SIGTERM },
-    { "QuickExit::endBySignal (SIGINT)",  [] { QuickExit::endBySignal (SIGINT); },  128 + SIGINT },
-};
-
 // One message for the MIDI stage, as the tracker writes it (channel 1, no snapping to a scale).
 void send (MIDI_Backend& stage, std::uint8_t status, int note)
 {
@@ -51,7 +39,8 @@ void send (MIDI_Backend& stage, std::uint8_t status, int note)
 
 // The child: the standalone processor, whose MIDI device is `device`, and an audio thread that sends
 // note-ons and note-offs as fast as it can while this thread ends the process.
-[[noreturn]] void endWhileTheAudioThreadSends (const Ending& ending, const juce::File& device, const juce::File& errors)
+[[noreturn]] void endWhileTheAudioThreadSends (const tovra_test::QuickExitEnding& ending, const juce::File& device,
+                                               const juce::File& errors)
 {
     ::freopen (errors.getFullPathName().toRawUTF8(), "a", stderr);   // one line per run about the missing sequencer
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* { return nullptr; };
@@ -88,10 +77,6 @@ juce::String lastLines (const juce::File& file, int count)
     return lines.joinIntoString ("\n", juce::jmax (0, lines.size() - count));
 }
 
-int exitCodeOf (int status)
-{
-    return WIFEXITED (status) ? WEXITSTATUS (status) : (WIFSIGNALED (status) ? 128 + WTERMSIG (status) : -1);
-}
 } // namespace
 
 TEST (QuickExitDevice, NothingReachesTheDeviceOnceTheLastWordsHaveRun)
@@ -102,7 +87,7 @@ TEST (QuickExitDevice, NothingReachesTheDeviceOnceTheLastWordsHaveRun)
     tovra_test::TemporaryHome home;
     const auto device = home.path().getChildFile ("midi-device.txt");
 
-    for (const auto& ending : endings)
+    for (const auto& ending : tovra_test::quickExitEndings)
     {
         SCOPED_TRACE (ending.what);
         int runsLeavingNotes = 0;
@@ -118,7 +103,7 @@ TEST (QuickExitDevice, NothingReachesTheDeviceOnceTheLastWordsHaveRun)
 
             int status = 0;
             ASSERT_EQ (::waitpid (child, &status, 0), child);
-            ASSERT_EQ (exitCodeOf (status), ending.exitCode) << "run " << run;
+            ASSERT_EQ (tovra_test::exitCodeOf (status), ending.exitCode) << "run " << run;
             ASSERT_TRUE (device.loadFileAsString().startsWith ("on ")) << "the audio thread sent nothing";
 
             const auto sounding = tovra_test::notesLeftSounding (device);

@@ -4,6 +4,7 @@
 // differs from the right one. Each case ends a child process of its own, by each way of ending; the last
 // words write their names into a pipe that the test reads.
 #include "QuickExit.h"
+#include "QuickExitEndings.h"
 
 #include <gtest/gtest.h>
 
@@ -56,20 +57,8 @@ const Case cases[] = {
       "GD" },
 };
 
-struct Ending
-{
-    const char* what;
-    void (*end)();
-    int exitCode;   // 128 + n: ended by signal n
-};
-
-const Ending endings[] = {
-    { "QuickExit::now",                   [] { QuickExit::now (3); },               3 },
-    { "QuickExit::endBySignal (SIGTERM)", [] { QuickExit::endBySignal (SIGTERM); }, 128 + SIGTERM },
-};
-
 // The child: the case's registrations, whose last words write their names into `words`, then the ending.
-[[noreturn]] void registerThenEnd (const Case& c, const Ending& ending, int words)
+[[noreturn]] void registerThenEnd (const Case& c, const tovra_test::QuickExitEnding& ending, int words)
 {
     alignas (QuickExit::Registration) static unsigned char slots[slotCount][sizeof (QuickExit::Registration)];
     QuickExit::Registration* in[slotCount] = {};
@@ -87,15 +76,11 @@ const Ending endings[] = {
     std::_Exit (99);   // not reached: each ending ends the process
 }
 
-int exitCodeOf (int status)
-{
-    return WIFEXITED (status) ? WEXITSTATUS (status) : (WIFSIGNALED (status) ? 128 + WTERMSIG (status) : -1);
-}
 } // namespace
 
 TEST (QuickExitOrder, LastWordsThatCannotHangRunFirstThenEachTurnInTheOrderOfRegistration)
 {
-    for (const auto& ending : endings)
+    for (const auto& ending : tovra_test::quickExitEndings)
     {
         SCOPED_TRACE (ending.what);
         for (const auto& c : cases)
@@ -127,7 +112,7 @@ TEST (QuickExitOrder, LastWordsThatCannotHangRunFirstThenEachTurnInTheOrderOfReg
 
             int status = 0;
             ASSERT_EQ (::waitpid (child, &status, 0), child);
-            EXPECT_EQ (exitCodeOf (status), ending.exitCode);
+            EXPECT_EQ (tovra_test::exitCodeOf (status), ending.exitCode);
             EXPECT_EQ (said, c.said);
         }
     }
