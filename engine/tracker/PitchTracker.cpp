@@ -273,7 +273,7 @@ void PitchTracker::historyCorrelations(int lagA, int lagB, int lagC, float* resu
 
 void PitchTracker::releaseStep() noexcept
 {
-    if (silenceEndsNote() && blockPeak < 0.01)
+    if (silenceReleases(silenceEndsNote(), blockPeak))
     {
         emitNoteOff();
         samplesSinceNoteOff = 0;

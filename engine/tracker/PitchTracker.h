@@ -199,6 +199,14 @@ private:
     // to be followed: a note held or followed without them that sees bends switched on would otherwise stay
     // on in silence until the next note.
     bool silenceEndsNote() const noexcept { return !(settings.bends && followedWithBends); }
+    // Whether the level block whose peak is `block` releases the sounding note (`silenceEnds` as
+    // silenceEndsNote gives it). Digital silence (a block of zeros) releases a note followed with bends too:
+    // the fine search has nothing to follow there, and its running sums keep what the note left in them, so
+    // that its bend could stay within bounds and the note sound on for good.
+    static bool silenceReleases(bool silenceEnds, float block) noexcept
+    {
+        return (silenceEnds && block < 0.01) || block == 0.0f;
+    }
     void processChunk(const float* input, int count) noexcept;
     Counters loadCounters(int levelPhase, int sinceOnsetBefore) const noexcept;
     void storeCounters(const Counters& c) noexcept;

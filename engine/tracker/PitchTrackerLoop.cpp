@@ -177,7 +177,7 @@ int PitchTracker::runQuiet(const float* clean, int k, int count, Counters& count
             const float x = clean[k];
             const float magnitude = std::fabs(x);
             countSample(c, magnitude);
-            if (waiting ? c.detector.step(x, magnitude) : ((silenceEnds && c.block < 0.01) || magnitude > 1.5 * c.block))
+            if (waiting ? c.detector.step(x, magnitude) : (silenceReleases(silenceEnds, c.block) || magnitude > 1.5 * c.block))
                 break;
         }
     }
@@ -205,7 +205,7 @@ int PitchTracker::quietRun(const float* clean, int k, int end, Counters& c, Biqu
     bool silent = false;
     float reattackLevel = 0.0f;
     auto releaseTestsFor = [&](float block) {
-        silent = silenceEnds && block < 0.01;
+        silent = silenceReleases(silenceEnds, block);
         const double limit = 1.5 * block;
         reattackLevel = static_cast<float>(limit);
         if (static_cast<double>(reattackLevel) > limit)
@@ -399,7 +399,7 @@ int PitchTracker::followValid(const float* clean, int k, int count, Counters& c,
                 // The next sample: counted and tested for a release.
                 const float magnitude = std::fabs(clean[k]);
                 countSample(counters, magnitude);
-                if ((silenceEnds && counters.block < 0.01) || magnitude > 1.5 * counters.block)
+                if (silenceReleases(silenceEnds, counters.block) || magnitude > 1.5 * counters.block)
                 {
                     outcome = Follow::Released;
                     more = false;
@@ -566,7 +566,7 @@ void PitchTracker::processChunk(const float* input, int count) noexcept
             // TrackingBend: the release tests first, as in Holding; then the fine search, one sample at a time
             // until every correlator of the note's range has seen its window, then in batches.
             Follow outcome = Follow::Released;
-            if (!((silenceEndsNote() && c.block < 0.01) || magnitude > 1.5 * c.block))
+            if (!(silenceReleases(silenceEndsNote(), c.block) || magnitude > 1.5 * c.block))
             {
                 if (lagCorrelators.allValid(lagTable[currentNoteIndex + 3], lagTable[currentNoteIndex - 3]))
                 {

@@ -328,6 +328,42 @@ TEST(PitchTrackerStates, LegatoEndsTheNoteWithoutBendResetAndFindsTheNext)
     EXPECT_LE(ons.back().data1, 59);
 }
 
+// Bends on, and the input stops dead after a note, as behind a noise gate or when a host stops: the followed
+// note ends within two level blocks of digital silence, its bend reset. Whatever the rate and the moment the
+// tone stops at: the fine search's running sums keep what the note left in them, and after a short note (one
+// that stops about as its following begins) its bend alone could keep the note on for good.
+TEST(PitchTrackerStates, DigitalSilenceEndsANoteFollowedWithBends)
+{
+    int cases = 0;
+    for (const int rate : { 44100, 48000, 88200, 96000, 192000 })
+        for (const int note : { 40, 43, 48, 55, 67 })
+            for (const double seconds : { 0.017, 0.018, 0.019, 0.02, 0.021, 0.022, 0.023, 0.024, 0.025, 0.1, 0.3 })
+            {
+                SCOPED_TRACE("rate " + std::to_string(rate) + ", note " + std::to_string(note) + ", "
+                             + std::to_string(seconds) + " s");
+                auto signal = sineTone(noteFrequency(note), 0.6, seconds, rate);
+                const auto stopsAt = static_cast<long>(signal.size());
+                append(signal, silence(0.5, rate));
+                PitchTracker tracker(rate);
+                tracker.bendsEnabled = true;
+                const auto records = runTracker(tracker, signal, 40);
+                if (noteOns(records).empty())
+                    continue;  // too short to be taken for a note
+                ++cases;
+
+                // The last two records: the note-off and the bend reset, in the order of the test that ended
+                // the note (silence: note-off first; a note change: bend reset first).
+                ASSERT_GE(records.size(), 2u);
+                const TimedRecord lastTwo[] = { records[records.size() - 2], records.back() };
+                const auto isBendReset = [](const TimedRecord& r) { return r.status == kBend && r.data1 == 0 && r.data2 == 0x40; };
+                EXPECT_TRUE((lastTwo[0].status == kNoteOff && isBendReset(lastTwo[1]))
+                            || (isBendReset(lastTwo[0]) && lastTwo[1].status == kNoteOff))
+                    << describe(records);
+                EXPECT_LE(lastTwo[1].position, stopsAt + 2 * static_cast<long>(0.015f * rate) + 40) << describe(records);
+            }
+    EXPECT_GT(cases, 150);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Robustness
 
