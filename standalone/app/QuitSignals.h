@@ -12,8 +12,8 @@
 // A second signal ends a program that does not manage to quit by itself: at once, by that signal, after
 // only the last words of QuickExit.h (a scan's note of the plug-in it was trying, then the notes on the
 // MIDI device). Should even those hang, a third signal ends it outright. A quit asked for otherwise (the
-// close button) counts as the first signal, so that a shut-down that is held up ends on the next one. The program keeps the object until its MIDI output is
-// closed.
+// close button) counts as the first signal, so that a shut-down that is held up ends on the next one.
+// The program keeps the object until its MIDI output is closed.
 //
 // Threads: construction and destruction on one thread (the message thread in the program); at most one
 // object at a time. onQuitRequest runs on the object's own thread. quitUnderWay on any thread. Signals

@@ -253,8 +253,7 @@ TEST_F (HostAbuseTest, StateAndPresetsSavedAndLoadedWhileAudioRuns)
     // hardly run while the presets are saved.
     for (int i = 0; i < 40; ++i)
     {
-        const int seen = pieces.load();
-        if (! tovra_test::waitFor ([&] { return pieces.load() > seen; }, std::chrono::seconds (30)))
+        if (! tovra_test::waitForNextStep (pieces))
         {
             ADD_FAILURE() << "the audio thread stopped before round " << i;
             break;

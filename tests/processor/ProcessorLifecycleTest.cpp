@@ -145,8 +145,7 @@ TEST_F (ProcessorTest, TrackerReadersSurviveRepeatedPreparation)
     // while the preparations do.
     for (int i = 0; i < 40; ++i)
     {
-        const int seen = reads.load();
-        if (! tovra_test::waitFor ([&] { return reads.load() > seen; }, std::chrono::seconds (30)))
+        if (! tovra_test::waitForNextStep (reads))
         {
             ADD_FAILURE() << "the reader stopped reading before preparation " << i;
             break;

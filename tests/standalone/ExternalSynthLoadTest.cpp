@@ -248,8 +248,7 @@ TEST (ExternalSynthHandOver, NoBlockSeesAnUnpreparedReleasedOrDeletedInstance)
 
         // The unload comes once the audio thread renders the new instance: on a busy machine it may
         // otherwise not have run at all.
-        const int seen = violations.blocks.load();
-        if (! waitFor ([&] { return violations.blocks.load() > seen; }, std::chrono::seconds (30)))
+        if (! tovra_test::waitForNextStep (violations.blocks))
         {
             ADD_FAILURE() << "no block rendered in round " << round;
             break;

@@ -2,10 +2,8 @@
 // quit as in the program; with a plug-in that never returns, the process ends under it. With the argument
 // --then-wait the message loop then runs until a quit ends it, and the program's objects go in order.
 //
-// The MIDI device is a file, $HOME/midi-device.txt (FileMidiDevice.h), so that its record survives
-// however the process ends. While $HOME/midi-device-stalls exists, every message sent to it holds the
-// sending thread (a minute at most: longer than a test waits for the process to end), as a device that
-// does not return would; $HOME/midi-device-stalled is made when such a hold begins.
+// The MIDI device is a file, $HOME/midi-device.txt, so that its record survives however the process ends;
+// it stalls while asked (FileMidiDevice.h, homeMidiDevice).
 // HOME and VST_PATH come from the caller's environment. Prints "SCAN RETURNED" when the scan returns.
 
 #include "FileMidiDevice.h"
@@ -16,29 +14,11 @@
 #include "TovraAudioProcessor.h"
 #include "WindowManagerAtoms.h"
 
-#include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 
 namespace
 {
-juce::File homeFile (const char* name)
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
-}
-
-void stallWhileAsked()
-{
-    if (! homeFile ("midi-device-stalls").existsAsFile())
-        return;
-
-    homeFile ("midi-device-stalled").create();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (homeFile ("midi-device-stalls").existsAsFile() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-}
-
 void playTone (TovraAudioProcessor& processor, double seconds)
 {
     processor.prepareToPlay (44100.0, 128);
@@ -61,8 +41,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
 
     TovraAudioProcessor processor;
-    processor.midiBackend = std::make_unique<MIDI_Backend> (
-        std::make_unique<tovra_test::FileMidiDeviceFactory> (homeFile ("midi-device.txt"), stallWhileAsked));
+    processor.midiBackend = std::make_unique<MIDI_Backend> (tovra_test::homeMidiDevice());
     processor.midiBackend->openMidiOutput (0);
     playTone (processor, 0.5);
 

@@ -18,10 +18,7 @@
 
 using namespace std::chrono_literals;
 
-// How long a program is given to end after the request that should end it. Any bound catches one that does
-// not end; how it ended, and so whether it waited for what it should not have, is told by its exit code
-// and by what it left behind. Generous, for a busy machine.
-constexpr auto endsWithin = 10s;
+using tovra_test::endsWithin;
 using tovra_test::waitFor;
 
 namespace
@@ -109,6 +106,25 @@ protected:
         return program;
     }
 
+    // Sends `signals` one after the other, `pause` apart, so that two of one number are not taken as one.
+    static void sendApart (tovra_test::RunningProgram& program, const std::vector<int>& signals,
+                           std::chrono::milliseconds pause = 100ms)
+    {
+        for (const int s : signals)
+        {
+            program.signal (s);
+            std::this_thread::sleep_for (pause);
+        }
+    }
+
+    // Sends `signals` apart and ends by the last one, as quit() does: the exit code.
+    static int quitBy (tovra_test::RunningProgram& program, const std::vector<int>& signals,
+                       std::chrono::milliseconds pause = 100ms)
+    {
+        sendApart (program, { signals.begin(), signals.end() - 1 }, pause);
+        return program.quit (endsWithin, signals.back());
+    }
+
     tovra_test::TemporaryFolder homeFolder { "tovra-scanquit-home" };
     const juce::File& home = homeFolder.path();
     tovra_test::RunningProgram::Options options;
@@ -176,12 +192,7 @@ TEST_F (ScanQuit, APluginThatHangsCostsOneMoreStartAndIsSkippedAfterwards)
             {
                 auto program = startInside ({ "TovraHangingPlugin" });
                 ASSERT_TRUE (program->stillRunning());
-                for (size_t i = 0; i + 1 < quit.signals.size(); ++i)
-                {
-                    program->signal (quit.signals[i]);
-                    std::this_thread::sleep_for (200ms);
-                }
-                EXPECT_EQ (program->quit (endsWithin, quit.signals.back()), quit.exitCode) << "did not end as it should after the quit request";
+                EXPECT_EQ (quitBy (*program, quit.signals, 200ms), quit.exitCode) << "did not end as it should after the quit request";
             }
 
             juce::KnownPluginList afterQuit;
@@ -288,12 +299,7 @@ TEST_F (ScanQuit, EveryWayOfEndingEndsTheNotesOnTheMidiDevice)
                 << "the scan never returned";
         ASSERT_TRUE (device.loadFileAsString().startsWith ("on ")) << "no note sounds on the device: " << device.loadFileAsString();
 
-        for (size_t i = 0; i + 1 < ending.signals.size(); ++i)
-        {
-            probe.signal (ending.signals[i]);
-            std::this_thread::sleep_for (100ms);
-        }
-        EXPECT_EQ (probe.quit (endsWithin, ending.signals.back()), ending.exitCode) << "did not end as it should";
+        EXPECT_EQ (quitBy (probe, ending.signals), ending.exitCode) << "did not end as it should";
 
         auto sent = juce::StringArray::fromLines (device.loadFileAsString().trim());
         juce::StringArray sounding;
@@ -326,16 +332,6 @@ TEST_F (ScanQuit, ThePluginBeingTriedIsNotedEvenWhenTheNotesOnTheMidiDeviceHang)
         { "SIGINT twice, then once more",                      { SIGINT, SIGINT }, { SIGINT } },
         { "SIGTERM (the scan's wait runs out), then SIGINT twice", { SIGTERM },    { SIGINT, SIGINT } },
     };
-    const auto sendApart = [] (tovra_test::RunningProgram& probe, const std::vector<int>& signals)
-    {
-        // Apart, so that two of one number are not taken as one.
-        for (const int s : signals)
-        {
-            probe.signal (s);
-            std::this_thread::sleep_for (100ms);
-        }
-    };
-
     for (const auto& ending : endings)
     {
         SCOPED_TRACE (ending.what);
@@ -358,9 +354,7 @@ TEST_F (ScanQuit, ThePluginBeingTriedIsNotedEvenWhenTheNotesOnTheMidiDeviceHang)
 
         sendApart (probe, ending.signals);
         ASSERT_TRUE (waitFor ([&] { return stalled.existsAsFile(); }, 10s)) << "the notes' end never reached the device";
-        sendApart (probe, { ending.onceStalled.begin(), ending.onceStalled.end() - 1 });
-        EXPECT_EQ (probe.quit (endsWithin, ending.onceStalled.back()), 128 + ending.onceStalled.back())
-            << "did not end outright";
+        EXPECT_EQ (quitBy (probe, ending.onceStalled), 128 + ending.onceStalled.back()) << "did not end outright";
 
         EXPECT_TRUE (pedal().loadFileAsString().contains (slow)) << "the pedal file: " << pedal().loadFileAsString();
         EXPECT_TRUE (interrupted().loadFileAsString().contains (slow))

@@ -21,10 +21,7 @@
 
 using namespace std::chrono_literals;
 
-// How long a program is given to end after the request that should end it. Any bound catches one that does
-// not end; how it ended, and so whether it waited for what it should not have, is told by its exit code
-// and by what it left behind. Generous, for a busy machine.
-constexpr auto endsWithin = 10s;
+using tovra_test::endsWithin;
 using tovra_test::waitFor;
 
 namespace

@@ -1,12 +1,11 @@
 // The standalone program as it starts and shuts down (TovraApplication: its window, holder, player and
 // processor), with two stand-ins: the audio device is the tone device (ToneAudioDevice.h, a 220 Hz string
-// held), and the MIDI output is the file $HOME/midi-device.txt (FileMidiDevice.h). When the known-plug-in
-// list names "Tovra Stalling Synth", that is loaded as the hosted instrument.
+// held), and the MIDI output is the file $HOME/midi-device.txt, which stalls while asked (FileMidiDevice.h,
+// homeMidiDevice). When the known-plug-in list names "Tovra Stalling Synth", that is loaded as the hosted
+// instrument.
 //
 // Prints "INSTRUMENT LOADED" once the instrument is installed, and "SHUTDOWN BEGINS" when the program's
-// shut-down begins. While $HOME/midi-device-stalls exists, every message sent to the MIDI device holds the
-// sending thread (a minute at most: longer than a test waits for the program's end), as a device that
-// does not return would.
+// shut-down begins.
 #include "DeviceChoice.h"
 #include "FileMidiDevice.h"
 #include "JackLibraryMessages.h"
@@ -16,24 +15,10 @@
 #include "TovraAudioProcessor.h"
 #include "WindowManagerAtoms.h"
 
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 namespace
 {
-juce::File homeFile (const char* name)
-{
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
-}
-
-void stallWhileAsked()
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-    while (homeFile ("midi-device-stalls").existsAsFile() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-}
-
 class ShutdownProbe : public TovraApplication, private juce::Timer
 {
 public:
@@ -74,8 +59,7 @@ private:
 std::unique_ptr<juce::AudioProcessor> createStandaloneProcessor()
 {
     auto processor = std::make_unique<TovraAudioProcessor>();
-    processor->midiBackend = std::make_unique<MIDI_Backend> (
-        std::make_unique<tovra_test::FileMidiDeviceFactory> (homeFile ("midi-device.txt"), stallWhileAsked));
+    processor->midiBackend = std::make_unique<MIDI_Backend> (tovra_test::homeMidiDevice());
     processor->midiBackend->openMidiOutput (0);
     return processor;
 }

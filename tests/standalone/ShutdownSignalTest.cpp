@@ -148,7 +148,7 @@ TEST_F (ShutdownSignals, ASignalDuringAHeldUpShutDownEndsTheProgramAfterTheNotes
         }
 
         const int last = c.signalsThen.back();
-        EXPECT_EQ (program.quit (10s, last), 128 + last) << "not ended by " << strsignal (last) << " within 10 s";
+        EXPECT_EQ (program.quit (tovra_test::endsWithin, last), 128 + last) << "not ended by " << strsignal (last);
 
         if (c.notesEnd)
         {

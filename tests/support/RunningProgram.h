@@ -27,6 +27,21 @@ bool waitFor (Predicate done, std::chrono::milliseconds timeout)
     return done();
 }
 
+// Waits (30 s at most) until `count`, which another thread counts up, has moved on from what it is now:
+// each step of a hand-over test waits for the other thread's next step, so that the threads overlap at
+// every step even on a busy machine, where the other thread might otherwise hardly run. What it says.
+template <typename Counter>
+bool waitForNextStep (const Counter& count)
+{
+    const auto seen = count.load();
+    return waitFor ([&] { return count.load() > seen; }, std::chrono::seconds (30));
+}
+
+// How long a program is given to end after what should end it. Any bound catches one that does not end;
+// how it ended, and so whether it waited for what it should not have, is told by its exit code and by what
+// it left behind. Generous, for a busy machine.
+inline constexpr std::chrono::seconds endsWithin { 10 };
+
 class RunningProgram
 {
 public:

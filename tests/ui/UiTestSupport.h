@@ -5,12 +5,8 @@
 
 #include "tovra_lookandfeel.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <unistd.h>
 
 // Each test gets JUCE's GUI set up and a fresh tovra_lookandfeel installed as the default look-and-feel,
 // as the program has it; the look-and-feel is uninstalled before it is destroyed.
@@ -152,25 +148,24 @@ inline juce::Component& childNamed (juce::Component& parent, const juce::String&
 // Writes a reference picture for a person to look at: <build>/ui-reference/<name>.png.
 inline void saveReference (const juce::Image& image, const juce::String& name)
 {
-    // Tests running side by side share the folder: the one that loses the race to make it is told it failed.
+    // Tests running side by side share the folder: one that loses the race to make it is told it failed,
+    // so what counts is that it is there.
     const juce::File folder (TOVRA_UI_REFERENCE_DIR);
     folder.createDirectory();
     ASSERT_TRUE (folder.isDirectory()) << folder.getFullPathName();
 
     // They may also write the same picture at once (a test and its run under valgrind): each writes and
-    // checks a file of its own process, then renames it into place in one step.
+    // checks a hidden file of its own, then renames it into place in one step.
     const auto file = folder.getChildFile (name + ".png");
-    const auto part = folder.getChildFile ("." + name + "." + juce::String (::getpid()) + ".part");
-    struct Remover { juce::File f; ~Remover() { f.deleteFile(); } } partGoes { part };
-    part.deleteFile();   // left by a crashed run; the stream would append to it
+    const juce::TemporaryFile part (file, juce::TemporaryFile::useHiddenFile);
     {
-        juce::FileOutputStream out (part);
-        ASSERT_TRUE (out.openedOk()) << part.getFullPathName();
+        juce::FileOutputStream out (part.getFile());
+        ASSERT_TRUE (out.openedOk()) << part.getFile().getFullPathName();
         ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
     }
-    ASSERT_EQ (juce::ImageFileFormat::loadFrom (part).getBounds(), image.getBounds()) << part.getFullPathName();
-    EXPECT_EQ (std::rename (part.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0)
-        << file.getFullPathName() << ": " << std::strerror (errno);
+    ASSERT_EQ (juce::ImageFileFormat::loadFrom (part.getFile()).getBounds(), image.getBounds())
+        << part.getFile().getFullPathName();
+    EXPECT_TRUE (part.overwriteTargetFileWithTemporary()) << file.getFullPathName();
 }
 
 // Records every area repainted in a component or any of its children, in the component's coordinates,

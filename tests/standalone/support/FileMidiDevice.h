@@ -3,16 +3,23 @@
 // write(2), one line each ("on <channel> <note>", "off <channel> <note>"), so that the record survives
 // however the process ends. And the reading of such a record.
 //
+// A test program's device is $HOME/midi-device.txt (homeMidiDevice). While $HOME/midi-device-stalls
+// exists, every message sent to it holds the sending thread (a minute at most: longer than a test waits
+// for the process to end), as a device that does not return would; $HOME/midi-device-stalled is made when
+// such a hold begins.
+//
 // Threads: the device sends on whichever thread the MIDI stage sends on (write(2) appends whole lines);
 // the factory and the reading on one thread at a time.
 #include "MidiOutputPort.h"
 
 #include <juce_core/juce_core.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace tovra_test
@@ -66,6 +73,26 @@ private:
     juce::File file;
     std::function<void()> afterEach;
 };
+
+inline juce::File homeFile (const char* name)
+{
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+}
+
+/** The device of a test program, $HOME/midi-device.txt, which stalls while asked (see above). */
+inline std::unique_ptr<FileMidiDeviceFactory> homeMidiDevice()
+{
+    return std::make_unique<FileMidiDeviceFactory> (homeFile ("midi-device.txt"), []
+    {
+        if (! homeFile ("midi-device-stalls").existsAsFile())
+            return;
+
+        homeFile ("midi-device-stalled").create();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        while (homeFile ("midi-device-stalls").existsAsFile() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    });
+}
 
 /** The notes ("<channel> <note>") whose last message in the record is a note-on: left sounding. */
 inline juce::StringArray notesLeftSounding (const juce::File& record)

@@ -1,7 +1,8 @@
 #pragma once
 // Looks at, clicks on and closes the windows of other processes on the X display ($DISPLAY), as a user (or
 // the window manager acting for one) would: pointer and key events go through the XTEST extension, so the
-// program receives them exactly as real input. One thread at a time.
+// program receives them exactly as real input; sendLeftButton's go to one window alone (XSendEvent). One
+// thread at a time.
 #include <optional>
 #include <string>
 #include <vector>
